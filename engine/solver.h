@@ -1,0 +1,46 @@
+#pragma once
+// The solver: checks the givens and completes the board.
+//
+// The result on every board is the first completion in this search order
+// (the order of the literal search in literal_search.h):
+//   digits in DigitOrder (most frequent among the givens first, ties to the
+//   lower digit), for each digit the nine boxes in reading order, and within
+//   a box the cells column by column, each column top to bottom.
+
+#include <array>
+#include <cstdint>
+
+#include "engine/board.h"
+
+namespace mirabon {
+
+enum SolveResult : std::int32_t {
+    Success = 0,        // the cells hold a completed grid that keeps every given
+    InvalidGivens = 1,  // a digit stands twice in a column, row or box
+    NoSolution = 2,     // the givens have no completion
+};
+
+using DigitOrderTable = std::array<std::int32_t, kDigits>;
+
+// The DigitOrder that the latest Solve on this thread built (1..9 before any).
+// An InvalidGivens result leaves it as the solve before left it.
+extern thread_local DigitOrderTable DigitOrder;
+
+// True when no digit 1..9 stands twice in a column, a row or a box. Empty
+// cells never count. Cells must hold 0..9.
+bool CheckGivens(const CellArray& cells);
+
+// The digits 1..9, each once, by descending number of givens; equal counts
+// keep the lower digit first. With no givens: 1, 2, ..., 9.
+DigitOrderTable BuildDigitOrder(const CellArray& cells);
+
+// True when digit v stands neither in row r nor in column c. The box is not
+// examined.
+bool IsFreeInRowAndColumn(const CellArray& cells, std::int32_t c, std::int32_t r, std::int32_t v);
+
+// Solves the board in place. Mode becomes Unsolved at the start and Solved on
+// Success. On InvalidGivens and NoSolution the cells are left exactly as they
+// were. Cells must hold 0..9. PreSolveCopy and SelectedCell are not touched.
+SolveResult Solve(TBoard& board = Board);
+
+}  // namespace mirabon

@@ -1,0 +1,80 @@
+#pragma once
+// Random boards for property tests: valid grids made by shuffling a known
+// grid (digits relabelled, rows and columns permuted within their bands and
+// stacks, bands and stacks permuted, transposed), with givens removed, and
+// boards of random digits at random cells.
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <random>
+
+#include "engine/board.h"
+
+namespace mirabon::testing {
+
+// Any valid grid serves as the seed of the shuffles.
+inline constexpr char kSeedGrid[] =
+    "147239568258167349369458127714326895825914736936785214471593682582641973693872451";
+
+inline CellArray RandomValidGrid(std::mt19937& random)
+{
+    std::array<int, 10> digit{};
+    std::iota(digit.begin(), digit.end(), 0);
+    std::shuffle(digit.begin() + 1, digit.end(), random);
+
+    auto lineOrder = [&random] {
+        std::array<int, 3> bands{0, 1, 2};
+        std::shuffle(bands.begin(), bands.end(), random);
+        std::array<int, 9> order{};
+        for (int b = 0; b < 3; ++b) {
+            std::array<int, 3> inner{0, 1, 2};
+            std::shuffle(inner.begin(), inner.end(), random);
+            for (int i = 0; i < 3; ++i)
+                order[static_cast<std::size_t>(3 * b + i)] = 3 * bands[static_cast<std::size_t>(b)] + inner[static_cast<std::size_t>(i)];
+        }
+        return order;
+    };
+    const std::array<int, 9> rows = lineOrder();
+    const std::array<int, 9> columns = lineOrder();
+    const bool transpose = std::bernoulli_distribution(0.5)(random);
+
+    CellArray cells{};
+    for (int c = 0; c < 9; ++c)
+        for (int r = 0; r < 9; ++r) {
+            int sr = rows[static_cast<std::size_t>(r)];
+            int sc = columns[static_cast<std::size_t>(c)];
+            if (transpose)
+                std::swap(sr, sc);
+            const int seed = kSeedGrid[sr * 9 + sc] - '0';
+            cells[static_cast<std::size_t>(CellIndex(c, r))] = digit[static_cast<std::size_t>(seed)];
+        }
+    return cells;
+}
+
+// Keeps `givens` cells of the grid, chosen at random, and empties the rest.
+inline CellArray KeepRandomGivens(const CellArray& grid, int givens, std::mt19937& random)
+{
+    std::array<int, kCellCount> order{};
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
+    CellArray cells{};
+    for (int i = 0; i < givens; ++i) {
+        const auto index = static_cast<std::size_t>(order[static_cast<std::size_t>(i)]);
+        cells[index] = grid[index];
+    }
+    return cells;
+}
+
+// `count` random digits at random cells; duplicates in a unit may arise.
+inline CellArray RandomDigits(int count, std::mt19937& random)
+{
+    CellArray cells{};
+    std::uniform_int_distribution<int> cell(0, kCellCount - 1);
+    std::uniform_int_distribution<int> digit(1, 9);
+    for (int i = 0; i < count; ++i)
+        cells[static_cast<std::size_t>(cell(random))] = digit(random);
+    return cells;
+}
+
+}  // namespace mirabon::testing
