@@ -5,8 +5,8 @@
 
 #include "engine/literal_search.h"
 #include "engine/solver.h"
-#include "support/board_text.h"
-#include "support/random_boards.h"
+#include "common/board_text.h"
+#include "common/random_boards.h"
 
 namespace mirabon {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "platform/recording_messages.h"
 #include "puzzlefile/puzzle_text_file.h"
-#include "support/board_text.h"
-#include "support/temp_dir.h"
+#include "common/board_text.h"
+#include "common/temp_dir.h"
 
 namespace mirabon {
 namespace {
