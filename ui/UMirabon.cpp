@@ -1,0 +1,257 @@
+#include "ui/UMirabon.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QWindow>
+
+#include <limits>
+#include <memory>
+
+#include "engine/solver.h"
+#include "platform/file_system.h"
+#include "platform/messages.h"
+#include "platform/qt/desktop.h"
+#include "platform/qt/key_state.h"
+#include "ui/application.h"
+#include "ui/board_view.h"
+#include "ui/fonts.h"
+
+#ifndef MIRABON_DATA_DIR_FROM_BIN
+#define MIRABON_DATA_DIR_FROM_BIN "../share/mirabon"
+#endif
+
+namespace mirabon::ui {
+
+TFMain* FMain = nullptr;
+
+namespace {
+
+constexpr int kClientWidth = 589;
+constexpr int kClientHeight = 596;
+constexpr int kWindowFontPixels = 11;
+constexpr int kButtonFontPixels = 15;
+constexpr char kHelpPage[] = "Mirabon.html";
+
+}  // namespace
+
+TFMain::TFMain(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(QString::fromUtf8("Mirabon（Ver1.01）"));
+    setFont(TahomaFont(kWindowFontPixels));
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    move(0, 0);
+    resize(kClientWidth, kClientHeight);
+
+    BitBtn1 = MakeButton(465, 10, 91, 25, "閉じる(&C)");
+    ButtonClear = MakeButton(8, 10, 75, 25, "クリア");
+    ButtonSolve = MakeButton(120, 10, 97, 25, "解く");
+    ButtonReadFile = MakeButton(120, 41, 155, 25, "ファイルからの読み込み");
+    ButtonWriteFile = MakeButton(281, 10, 178, 25, "ファイルへの書き出し");
+    ButtonHelp = MakeButton(465, 41, 91, 25, "ヘルプ(&H)");
+    ButtonUndo = MakeButton(15, 41, 97, 26, "解く前に戻す");
+    ButtonToClipBoard = MakeButton(281, 41, 178, 25, "クリップボードへの書き出し");
+    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    setTabOrder(BitBtn1, ButtonClear);
+    setTabOrder(ButtonClear, ButtonSolve);
+    setTabOrder(ButtonSolve, ButtonUndo);
+    setTabOrder(ButtonUndo, ButtonReadFile);
+    setTabOrder(ButtonReadFile, ButtonWriteFile);
+    setTabOrder(ButtonWriteFile, ButtonToClipBoard);
+    setTabOrder(ButtonToClipBoard, ButtonHelp);
+    BitBtn1->setFocus();
+
+    connect(BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    connect(ButtonClear, &QPushButton::clicked, this, &TFMain::ButtonClearClick);
+    connect(ButtonSolve, &QPushButton::clicked, this, &TFMain::ButtonSolveClick);
+    connect(ButtonUndo, &QPushButton::clicked, this, &TFMain::ButtonUndoClick);
+    connect(ButtonHelp, &QPushButton::clicked, this, &TFMain::ButtonHelpClick);
+
+    Board.Cells.fill(0);
+}
+
+QPushButton* TFMain::MakeButton(int left, int top, int width, int height, const char* caption)
+{
+    auto* button = new QPushButton(QString::fromUtf8(caption), this);
+    button->setGeometry(left, top, width, height);
+    button->setFont(TahomaFont(kButtonFontPixels));
+    // Enter presses the focused button, as Space does.
+    button->setAutoDefault(true);
+    return button;
+}
+
+void TFMain::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    DrawBoard(painter, Board, palette(), font());
+}
+
+void TFMain::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    FormMouseDown(event->button(), at.x(), at.y());
+}
+
+// The second press of a double-click is one more press.
+void TFMain::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+}
+
+void TFMain::showEvent(QShowEvent* event)
+{
+    QWindow* window = windowHandle();
+    if (window != previewedWindow_) {
+        if (previewedWindow_)
+            previewedWindow_->removeEventFilter(this);
+        previewedWindow_ = window;
+        if (window)
+            window->installEventFilter(this);
+    }
+    QWidget::showEvent(event);
+}
+
+bool TFMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == previewedWindow_ && event->type() == QEvent::KeyPress) {
+        FormKeyDown();
+        for (const char32_t key : static_cast<QKeyEvent*>(event)->text().toUcs4())
+            FormKeyPress(key);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFMain::FormMouseDown(Qt::MouseButton button, int X, int Y)
+{
+    if (button != Qt::LeftButton && button != Qt::RightButton && button != Qt::MiddleButton)
+        return;
+    if (Board.Mode == Solved)
+        return;
+    const std::optional<CellPosition> cell = CellAt({X, Y});
+    if (!cell)
+        return;
+    std::int32_t& value = Board.Cells[static_cast<std::size_t>(CellIndex(cell->Column, cell->Row))];
+    if (button == Qt::LeftButton) {
+        value += 1;
+        if (value > 9)
+            value -= 10;
+    } else {
+        value -= 1;
+        if (value < 0)
+            value += 10;
+    }
+    Board.SelectedCell = *cell;
+    update();
+}
+
+void TFMain::LowerSelectedRow()
+{
+    // Without a floor, but a row that has reached the integer's minimum stays there.
+    if (Board.SelectedCell.Row > std::numeric_limits<std::int32_t>::min())
+        Board.SelectedCell.Row -= 1;
+}
+
+void TFMain::FormKeyDown()
+{
+    if (platform::IsUpKeyDown())
+        LowerSelectedRow();
+}
+
+void TFMain::FormKeyPress(char32_t key)
+{
+    if (key >= U'0' && key <= U'9') {
+        const CellPosition selected = Board.SelectedCell;
+        if (selected.Column >= 0 && selected.Row >= 0)
+            Board.Cells[static_cast<std::size_t>(CellIndex(selected.Column, selected.Row))] =
+                static_cast<std::int32_t>(key - U'0');
+    } else if (platform::IsUpKeyDown()) {
+        LowerSelectedRow();
+    }
+    update();
+}
+
+void TFMain::ButtonClearClick()
+{
+    ClearBoard();
+    ButtonUndo->setEnabled(true);
+    Board.SelectedCell = CellPosition{};
+    update();
+}
+
+void TFMain::ButtonSolveClick()
+{
+    Board.SelectedCell = CellPosition{};
+    SavePreSolveCopy();
+    switch (Solve()) {
+    case Success:
+        ButtonUndo->setEnabled(true);
+        break;
+    case InvalidGivens:
+        platform::ShowMessage("初期データが不正です");
+        break;
+    case NoSolution:
+        platform::ShowMessage("解がありません");
+        break;
+    }
+    update();
+}
+
+void TFMain::ButtonUndoClick()
+{
+    ButtonUndo->setEnabled(false);
+    RestorePreSolveCopy();
+    update();
+}
+
+std::string TFMain::HelpPagePath()
+{
+    const std::string programDir =
+        platform::ExtractFilePath(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    for (const std::string& candidate :
+         {programDir + kHelpPage, programDir + MIRABON_DATA_DIR_FROM_BIN "/" + kHelpPage}) {
+        if (platform::FileExists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+void TFMain::ButtonHelpClick()
+{
+    const std::string page = HelpPagePath();
+    if (!page.empty())
+        platform::OpenDocument(page);
+}
+
+namespace {
+
+// The forms live from start-up to the end of the event loop.
+struct Forms {
+    std::unique_ptr<TFMain> Main;
+
+    Forms() : Main(std::make_unique<TFMain>()) { FMain = Main.get(); }
+    ~Forms() { FMain = nullptr; }
+    Forms(const Forms&) = delete;
+    Forms& operator=(const Forms&) = delete;
+};
+
+}  // namespace
+
+int MirabonMain(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    try {
+        Forms forms;
+        forms.Main->show();
+        TApplication::exec();
+    } catch (...) {
+        TApplication::ShowCurrentException();
+    }
+    return 0;
+}
+
+}  // namespace mirabon::ui

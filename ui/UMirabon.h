@@ -1,0 +1,79 @@
+#pragma once
+// The main window: the drawn board, its mouse and keyboard editing, and the
+// eight buttons above it. The board itself is the global mirabon::Board.
+
+#include <QPointer>
+#include <QWidget>
+
+class QPushButton;
+class QWindow;
+
+namespace mirabon::ui {
+
+class TFMain : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the window (client area 589 x 596 at 0,0, the buttons at their
+    // places, BitBtn1 focused), then empties all 81 cells of the Board. Mode,
+    // PreSolveCopy and SelectedCell are left as they are.
+    explicit TFMain(QWidget* parent = nullptr);
+
+    // The controls, in their declaration order; tab order is BitBtn1,
+    // ButtonClear, ButtonSolve, ButtonUndo, ButtonReadFile, ButtonWriteFile,
+    // ButtonToClipBoard, ButtonHelp.
+    QPushButton* BitBtn1;
+    QPushButton* ButtonClear;
+    QPushButton* ButtonSolve;
+    QPushButton* ButtonReadFile;
+    QPushButton* ButtonWriteFile;
+    QPushButton* ButtonHelp;
+    QPushButton* ButtonUndo;
+    QPushButton* ButtonToClipBoard;
+
+    // Mouse press at client (X, Y): outside mode Solved a press on the board
+    // steps the cell (left up, right and middle down, wrapping in 0..9),
+    // selects it and redraws. Any other button is ignored.
+    void FormMouseDown(Qt::MouseButton button, int X, int Y);
+    // Every key press, before the focused button: while the Up key is down,
+    // the selected row goes one up (no floor). Redraws nothing.
+    void FormKeyDown();
+    // Every character typed, after FormKeyDown: "0".."9" go into the
+    // selected cell; any other character lowers the row while Up is down.
+    // Always redraws.
+    void FormKeyPress(char32_t key);
+
+    void ButtonClearClick();
+    void ButtonSolveClick();
+    void ButtonUndoClick();
+    void ButtonHelpClick();
+
+    // The help page beside the program, else in the installed data folder;
+    // empty when neither exists.
+    static std::string HelpPagePath();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPushButton* MakeButton(int left, int top, int width, int height, const char* caption);
+    void LowerSelectedRow();
+
+    // Key preview: the window's native window sees each key event once,
+    // before it reaches the focused button.
+    QPointer<QWindow> previewedWindow_;
+};
+
+// The three forms, created once at start-up; null before and after.
+extern TFMain* FMain;
+
+// The entry point: creates the application and the forms, runs the event
+// loop until the main window closes. An exception escaping start-up or the
+// loop is shown in an error box. Returns 0 in every case.
+int MirabonMain(int argc, char** argv);
+
+}  // namespace mirabon::ui

@@ -1,0 +1,109 @@
+#include "ui/board_view.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPalette>
+#include <QPen>
+
+namespace mirabon::ui {
+
+using namespace board_geometry;
+
+QRect CellRect(int column, int row)
+{
+    return {kLeft + kCellSize * column, kTop + kCellSize * row, kCellSize, kCellSize};
+}
+
+QPoint TextOrigin(int column, int row)
+{
+    return CellRect(column, row).topLeft() + QPoint(kTextOffsetX, kTextOffsetY);
+}
+
+std::optional<CellPosition> CellAt(QPoint point)
+{
+    const int x = point.x() - kLeft;
+    const int y = point.y() - kTop;
+    if (x < 0 || y < 0 || x >= kLines * kCellSize || y >= kLines * kCellSize)
+        return std::nullopt;
+    return CellPosition{x / kCellSize, y / kCellSize};
+}
+
+int GridLinePosition(int index)
+{
+    return kLeft + kCellSize * index;
+}
+
+int GridLineWidth(int index)
+{
+    return index % 3 == 0 ? kThickLineWidth : kThinLineWidth;
+}
+
+namespace {
+
+// A filled rectangle with a one-pixel outline whose right and bottom edges
+// lie just inside (x2, y2), like the original platform's canvas rectangle.
+void FillOutlined(QPainter& painter, const QRect& area, const QColor& fill)
+{
+    painter.fillRect(area, fill);
+    painter.setPen(QPen(Qt::black, 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+}
+
+void DrawGridLines(QPainter& painter)
+{
+    for (int i = 0; i <= kLines; ++i) {
+        painter.setPen(QPen(Qt::black, GridLineWidth(i)));
+        const int at = GridLinePosition(i);
+        painter.drawLine(at, kTop, at, kBottom);
+    }
+    for (int i = 0; i <= kLines; ++i) {
+        painter.setPen(QPen(Qt::black, GridLineWidth(i)));
+        const int at = kTop + kCellSize * i;
+        painter.drawLine(kLeft, at, kRight, at);
+    }
+}
+
+}  // namespace
+
+void DrawBoard(QPainter& painter, const TBoard& board, const QPalette& palette, const QFont& font)
+{
+    const QColor windowColour = palette.color(QPalette::Button);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const bool solved = board.Mode == Solved;
+    const QColor highlight = solved ? kSolverColour : kSelectionColour;
+
+    FillOutlined(painter, QRect(kLeft, kTop, kRight - kLeft, kBottom - kTop), windowColour);
+
+    const CellPosition selected = board.SelectedCell;
+    if (selected.IsOnBoard())
+        FillOutlined(painter, CellRect(selected.Column, selected.Row), highlight);
+
+    QFont digitFont = font;
+    digitFont.setPixelSize(kDigitPixelSize);
+    painter.setFont(digitFont);
+    const QFontMetrics metrics(digitFont);
+    painter.setPen(palette.color(QPalette::WindowText));
+    for (int c = 0; c < kLines; ++c) {
+        for (int r = 0; r < kLines; ++r) {
+            const auto index = static_cast<std::size_t>(CellIndex(c, r));
+            const std::int32_t value = board.Cells[index];
+            if (value == 0)
+                continue;
+            const bool highlighted = solved ? value != board.PreSolveCopy[index]
+                                            : selected == CellPosition{c, r};
+            const QString text = QString::number(value);
+            const QPoint origin = TextOrigin(c, r);
+            painter.fillRect(QRect(origin, QSize(metrics.horizontalAdvance(text), metrics.height())),
+                             highlighted ? highlight : windowColour);
+            painter.drawText(origin.x(), origin.y() + metrics.ascent(), text);
+        }
+    }
+
+    DrawGridLines(painter);
+    painter.restore();
+}
+
+}  // namespace mirabon::ui
