@@ -47,14 +47,14 @@ TFMain::TFMain(QWidget* parent) : QWidget(parent)
     move(0, 0);
     resize(kClientWidth, kClientHeight);
 
-    BitBtn1 = MakeButton(465, 10, 91, 25, "閉じる(&C)");
-    ButtonClear = MakeButton(8, 10, 75, 25, "クリア");
-    ButtonSolve = MakeButton(120, 10, 97, 25, "解く");
-    ButtonReadFile = MakeButton(120, 41, 155, 25, "ファイルからの読み込み");
-    ButtonWriteFile = MakeButton(281, 10, 178, 25, "ファイルへの書き出し");
-    ButtonHelp = MakeButton(465, 41, 91, 25, "ヘルプ(&H)");
-    ButtonUndo = MakeButton(15, 41, 97, 26, "解く前に戻す");
-    ButtonToClipBoard = MakeButton(281, 41, 178, 25, "クリップボードへの書き出し");
+    BitBtn1 = MakeButton("BitBtn1", 465, 10, 91, 25, "閉じる(&C)");
+    ButtonClear = MakeButton("ButtonClear", 8, 10, 75, 25, "クリア");
+    ButtonSolve = MakeButton("ButtonSolve", 120, 10, 97, 25, "解く");
+    ButtonReadFile = MakeButton("ButtonReadFile", 120, 41, 155, 25, "ファイルからの読み込み");
+    ButtonWriteFile = MakeButton("ButtonWriteFile", 281, 10, 178, 25, "ファイルへの書き出し");
+    ButtonHelp = MakeButton("ButtonHelp", 465, 41, 91, 25, "ヘルプ(&H)");
+    ButtonUndo = MakeButton("ButtonUndo", 15, 41, 97, 26, "解く前に戻す");
+    ButtonToClipBoard = MakeButton("ButtonToClipBoard", 281, 41, 178, 25, "クリップボードへの書き出し");
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     setTabOrder(BitBtn1, ButtonClear);
@@ -75,9 +75,11 @@ TFMain::TFMain(QWidget* parent) : QWidget(parent)
     Board.Cells.fill(0);
 }
 
-QPushButton* TFMain::MakeButton(int left, int top, int width, int height, const char* caption)
+QPushButton* TFMain::MakeButton(const char* name, int left, int top, int width, int height,
+                                const char* caption)
 {
     auto* button = new QPushButton(QString::fromUtf8(caption), this);
+    button->setObjectName(name);
     button->setGeometry(left, top, width, height);
     button->setFont(TahomaFont(kButtonFontPixels));
     // Enter presses the focused button, as Space does.
@@ -97,7 +99,8 @@ void TFMain::mousePressEvent(QMouseEvent* event)
     FormMouseDown(event->button(), at.x(), at.y());
 }
 
-// The second press of a double-click is one more press.
+// The second press of a double-click arrives as the double-click event alone;
+// it is one more press.
 void TFMain::mouseDoubleClickEvent(QMouseEvent* event)
 {
     mousePressEvent(event);

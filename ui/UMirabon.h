@@ -60,7 +60,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPushButton* MakeButton(int left, int top, int width, int height, const char* caption);
+    QPushButton* MakeButton(const char* name, int left, int top, int width, int height, const char* caption);
     void LowerSelectedRow();
 
     // Key preview: the window's native window sees each key event once,

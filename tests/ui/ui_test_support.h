@@ -1,0 +1,144 @@
+#pragma once
+// Helpers for Qt Test programs that drive the real windows: one
+// TApplication per program, settings kept in a temporary folder, and modal
+// boxes and dialogs answered from a timer while they run.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "ui/application.h"
+
+namespace mirabon::testing {
+
+// What a test saw of a message box.
+struct SeenBox {
+    QString Title;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons Buttons;
+};
+
+// Runs queued steps on the modal windows that open while a test's action
+// runs. Each step waits for a modal widget of its kind (polled from a
+// single-shot timer), then acts on it; an action may open further modal
+// windows, which the next steps handle. Steps that never find their window
+// give up after a few seconds and count as missed.
+class ModalSteps : public QObject {
+public:
+    using Predicate = std::function<bool(QWidget*)>;
+    using Action = std::function<void(QWidget*)>;
+
+    ModalSteps() = default;
+    ~ModalSteps() override = default;
+    ModalSteps(const ModalSteps&) = delete;
+    ModalSteps& operator=(const ModalSteps&) = delete;
+
+    // Waits for a modal widget that fits, then runs the action on it.
+    void Then(Predicate fits, Action action)
+    {
+        steps_.push_back({std::move(fits), std::move(action)});
+        Arm();
+    }
+
+    // Waits for a message box, records it and presses the button.
+    void AnswerBox(QMessageBox::StandardButton button = QMessageBox::Ok)
+    {
+        Then([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+             [this, button](QWidget* w) {
+                 auto* box = static_cast<QMessageBox*>(w);
+                 Boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+                 if (QAbstractButton* pressed = box->button(button))
+                     pressed->click();
+                 else
+                     box->reject();
+             });
+    }
+
+    // Waits for a modal widget of class T and runs the action on it.
+    template <class T>
+    void OnModal(std::function<void(T*)> action)
+    {
+        Then([](QWidget* w) { return qobject_cast<T*>(w) != nullptr; },
+             [action = std::move(action)](QWidget* w) { action(static_cast<T*>(w)); });
+    }
+
+    bool AllDone() const { return steps_.empty() && missed_ == 0; }
+    int Pending() const { return static_cast<int>(steps_.size()); }
+
+    std::vector<SeenBox> Boxes;
+
+private:
+    struct Step {
+        Predicate Fits;
+        Action Run;
+    };
+    static constexpr int kPollMs = 10;
+    static constexpr int kMaxPolls = 500;
+
+    void Arm()
+    {
+        if (armed_ || steps_.empty())
+            return;
+        armed_ = true;
+        QTimer::singleShot(kPollMs, this, [this] { Poll(); });
+    }
+
+    void Poll()
+    {
+        armed_ = false;
+        if (steps_.empty())
+            return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && steps_.front().Fits(modal)) {
+            Step step = std::move(steps_.front());
+            steps_.pop_front();
+            polls_ = 0;
+            Arm();  // before the action, which may block in a nested modal loop
+            step.Run(modal);
+            return;
+        }
+        if (++polls_ >= kMaxPolls) {
+            ++missed_;
+            steps_.pop_front();
+            polls_ = 0;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        }
+        Arm();
+    }
+
+    std::deque<Step> steps_;
+    bool armed_ = false;
+    int polls_ = 0;
+    int missed_ = 0;
+};
+
+// Keeps the settings of the program under test in a folder of its own.
+inline void UseTemporaryConfigHome()
+{
+    static QTemporaryDir configHome;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+}
+
+}  // namespace mirabon::testing
+
+// A main() with the program's own application object around a Qt Test class.
+#define MIRABON_QTEST_MAIN(TestClass)                                  \
+    int main(int argc, char** argv)                                    \
+    {                                                                  \
+        mirabon::testing::UseTemporaryConfigHome();                    \
+        mirabon::ui::TApplication application(argc, argv);             \
+        TestClass test;                                                \
+        return QTest::qExec(&test, argc, argv);                        \
+    }
