@@ -133,3 +133,33 @@ TEST(PuzzleFileFaults, HugeFileOfDigitsAndTabsReadsWithBoundedMemory)
 
 }  // namespace
 }  // namespace mirabon
+
+namespace mirabon {
+namespace {
+
+class AwkwardFileName : public ::testing::TestWithParam<std::string> {};
+
+// Names reach the system as the user's bytes: nothing in them is
+// interpreted, and non-UTF-8 bytes and names at the length limit work.
+TEST_P(AwkwardFileName, WritesAndReadsBack)
+{
+    TempDir dir;
+    const std::string path = dir.File(GetParam());
+    TBoard written = BoardWithOneDigit();
+    ASSERT_TRUE(BoardToTextfile(path, written));
+    EXPECT_EQ(ReadBytes(path).size(), kPuzzleTextSize);
+    TBoard read;
+    ASSERT_TRUE(TextfileToBoard(path, read));
+    EXPECT_EQ(read.Cells, written.Cells);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PuzzleFileFaults, AwkwardFileName,
+                         ::testing::Values("with spaces.txt", "quote'and\"double.txt",
+                                           "$(touch injected).txt", "`touch injected`.txt",
+                                           "-leading-dash.txt", "--help", "bad\xff\xfe utf8.txt",
+                                           "日本語の名前.txt", std::string(255, 'n')),
+                         [](const auto& testParam) { return std::to_string(testParam.index); });
+
+}  // namespace
+}  // namespace mirabon
