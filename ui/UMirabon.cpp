@@ -18,6 +18,8 @@
 #include "platform/qt/key_state.h"
 #include "ui/application.h"
 #include "ui/board_view.h"
+#include "ui/UReadFile.h"
+#include "ui/UWriteFile.h"
 #include "ui/fonts.h"
 
 #ifndef MIRABON_DATA_DIR_FROM_BIN
@@ -71,6 +73,8 @@ TFMain::TFMain(QWidget* parent) : QWidget(parent)
     connect(ButtonSolve, &QPushButton::clicked, this, &TFMain::ButtonSolveClick);
     connect(ButtonUndo, &QPushButton::clicked, this, &TFMain::ButtonUndoClick);
     connect(ButtonHelp, &QPushButton::clicked, this, &TFMain::ButtonHelpClick);
+    connect(ButtonReadFile, &QPushButton::clicked, this, &TFMain::ButtonReadFileClick);
+    connect(ButtonWriteFile, &QPushButton::clicked, this, &TFMain::ButtonWriteFileClick);
 
     Board.Cells.fill(0);
 }
@@ -230,26 +234,38 @@ void TFMain::ButtonHelpClick()
         platform::OpenDocument(page);
 }
 
-namespace {
+void TFMain::ButtonReadFileClick()
+{
+    FReadFile->exec();
+    update();
+}
 
-// The forms live from start-up to the end of the event loop.
-struct Forms {
-    std::unique_ptr<TFMain> Main;
+void TFMain::ButtonWriteFileClick()
+{
+    FWriteFile->exec();
+}
 
-    Forms() : Main(std::make_unique<TFMain>()) { FMain = Main.get(); }
-    ~Forms() { FMain = nullptr; }
-    Forms(const Forms&) = delete;
-    Forms& operator=(const Forms&) = delete;
-};
+TForms::TForms() : main_(std::make_unique<TFMain>())
+{
+    FMain = main_.get();
+    FReadFile = new TFReadFile(FMain);
+    FWriteFile = new TFWriteFile(FMain);
+}
 
-}  // namespace
+TForms::~TForms()
+{
+    main_.reset();
+    FMain = nullptr;
+    FReadFile = nullptr;
+    FWriteFile = nullptr;
+}
 
 int MirabonMain(int argc, char** argv)
 {
     TApplication application(argc, argv);
     try {
-        Forms forms;
-        forms.Main->show();
+        TForms forms;
+        FMain->show();
         TApplication::exec();
     } catch (...) {
         TApplication::ShowCurrentException();

@@ -2,6 +2,9 @@
 // The main window: the drawn board, its mouse and keyboard editing, and the
 // eight buttons above it. The board itself is the global mirabon::Board.
 
+#include <memory>
+#include <string>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -47,6 +50,10 @@ public:
     void ButtonSolveClick();
     void ButtonUndoClick();
     void ButtonHelpClick();
+    // Shows the read dialog; redraws the board after it, whatever happened.
+    void ButtonReadFileClick();
+    // Shows the write dialog; redraws nothing.
+    void ButtonWriteFileClick();
 
     // The help page beside the program, else in the installed data folder;
     // empty when neither exists.
@@ -70,6 +77,19 @@ private:
 
 // The three forms, created once at start-up; null before and after.
 extern TFMain* FMain;
+
+// Creates FMain, then FReadFile and FWriteFile (owned by FMain, hidden), and
+// sets the three pointers; destroys them and clears the pointers at the end.
+class TForms {
+public:
+    TForms();
+    ~TForms();
+    TForms(const TForms&) = delete;
+    TForms& operator=(const TForms&) = delete;
+
+private:
+    std::unique_ptr<TFMain> main_;
+};
 
 // The entry point: creates the application and the forms, runs the event
 // loop until the main window closes. An exception escaping start-up or the

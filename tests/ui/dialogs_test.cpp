@@ -1,0 +1,480 @@
+// The read and write dialogs on the offscreen platform, opened from the main
+// window's buttons; their modal boxes and choosers are answered by the test.
+
+#include <memory>
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QUrl>
+
+#include "common/board_text.h"
+#include "common/temp_dir.h"
+#include "engine/board.h"
+#include "puzzlefile/puzzle_text_file.h"
+#include "ui/UMirabon.h"
+#include "ui/UReadFile.h"
+#include "ui/UWriteFile.h"
+#include "ui_test_support.h"
+
+using mirabon::Board;
+using mirabon::TBoard;
+using mirabon::testing::ModalSteps;
+using mirabon::testing::ReadBytes;
+using mirabon::testing::TempDir;
+using mirabon::testing::WriteBytes;
+using mirabon::ui::FMain;
+using mirabon::ui::FReadFile;
+using mirabon::ui::FWriteFile;
+using mirabon::ui::TFReadFile;
+using mirabon::ui::TFWriteFile;
+
+namespace {
+
+constexpr char kPuzzle[] =
+    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
+
+QStringList Items(const QComboBox& box)
+{
+    QStringList items;
+    for (int i = 0; i < box.count(); ++i)
+        items.push_back(box.itemText(i));
+    return items;
+}
+
+void SetHistory(QComboBox& box, const QStringList& items, const QString& text)
+{
+    box.clear();
+    box.addItems(items);
+    box.setCurrentText(text);
+}
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> Opened;
+public slots:
+    void open(const QUrl& url) { Opened.push_back(url); }
+};
+
+// Counts paint events of the main window that reach the board.
+class BoardPaints : public QObject {
+public:
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            Count += static_cast<QPaintEvent*>(e)->region().intersects(QRect(30, 100, 450, 450));
+        return false;
+    }
+};
+
+}  // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<mirabon::ui::TForms> forms;
+    std::unique_ptr<TempDir> dir;
+    std::string puzzleFile;
+
+private slots:
+    void init()
+    {
+        Board = TBoard{};
+        forms = std::make_unique<mirabon::ui::TForms>();
+        FMain->show();
+        QVERIFY(QTest::qWaitForWindowActive(FMain));
+        dir = std::make_unique<TempDir>();
+        puzzleFile = dir->File("puzzle.txt");
+        Board.Cells = mirabon::testing::CellsFromReadingOrder(kPuzzle);
+        WriteBytes(puzzleFile, mirabon::CellsToText(Board.Cells));
+        Board = TBoard{};
+    }
+
+    void cleanup()
+    {
+        forms.reset();
+        dir.reset();
+    }
+
+    // Both dialogs: caption, client size, and every control's place, caption, font and tab order.
+    void layoutOfTheDialogs_data()
+    {
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<int>("tabIndex");  // among the focusable controls; -1 for the group
+        QTest::newRow("read ButtonOK") << true << "ButtonOK" << QRect(98, 110, 75, 25) << "OK" << "IPAPMincho" << 13 << 0;
+        QTest::newRow("read BitBtn2") << true << "BitBtn2" << QRect(185, 110, 92, 25) << "キャンセル" << "IPAPMincho" << 13 << 1;
+        QTest::newRow("read InFileGroupBox") << true << "InFileGroupBox" << QRect(15, 8, 616, 78) << "入力ファイル" << "IPAMincho" << 12 << -1;
+        QTest::newRow("read ButtonBrowseInFile") << true << "ButtonBrowseInFile" << QRect(172, 48, 146, 21) << "入力ファイルを見る" << "IPAMincho" << 12 << 2;
+        QTest::newRow("read ButtonSelectInfile") << true << "ButtonSelectInfile" << QRect(13, 47, 42, 21) << "参照" << "IPAMincho" << 12 << 3;
+        QTest::newRow("read InFilePath") << true << "InFilePath" << QRect(13, 21, 592, 20) << "" << "IPAMincho" << 12 << 4;
+        QTest::newRow("write OutfileGroupBox") << false << "OutfileGroupBox" << QRect(23, 22, 616, 78) << "出力ファイル" << "IPAMincho" << 12 << -1;
+        QTest::newRow("write ButtonSelectOutfile") << false << "ButtonSelectOutfile" << QRect(13, 48, 42, 21) << "参照" << "IPAMincho" << 12 << 0;
+        QTest::newRow("write OutFilePath") << false << "OutFilePath" << QRect(13, 20, 592, 20) << "" << "IPAMincho" << 12 << 1;
+        QTest::newRow("write ButtonOutfileToClipboard") << false << "ButtonOutfileToClipboard" << QRect(335, 47, 242, 21)
+                                                        << "出力ファイルの中身をクリップボードにコピー" << "IPAPMincho" << 12 << 2;
+        QTest::newRow("write ButtonBrowseOutFile") << false << "ButtonBrowseOutFile" << QRect(172, 47, 146, 21) << "出力ファイルを見る" << "IPAMincho" << 12 << 3;
+        QTest::newRow("write BitBtn1") << false << "BitBtn1" << QRect(109, 123, 75, 25) << "OK" << "IPAPMincho" << 13 << 4;
+        QTest::newRow("write BitBtn2") << false << "BitBtn2" << QRect(202, 123, 92, 25) << "キャンセル" << "IPAPMincho" << 13 << 5;
+    }
+    void layoutOfTheDialogs()
+    {
+        QFETCH(bool, read);
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        QFETCH(QString, face);
+        QFETCH(int, pixels);
+        QFETCH(int, tabIndex);
+        QDialog* dialog = read ? static_cast<QDialog*>(FReadFile) : FWriteFile;
+        QCOMPARE(dialog->windowTitle(), read ? QString("ファイルからの読み込み") : QString("ファイルへの書き出し"));
+        QCOMPARE(dialog->size(), read ? QSize(663, 159) : QSize(663, 163));
+        QVERIFY(!dialog->isVisible());
+        auto* control = dialog->findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), geometry);
+        if (auto* button = qobject_cast<QPushButton*>(control))
+            QCOMPARE(button->text(), caption);
+        if (auto* group = qobject_cast<QGroupBox*>(control))
+            QCOMPARE(group->title(), caption);
+        QCOMPARE(control->font().pixelSize(), pixels);
+        QCOMPARE(QFontInfo(control->font()).family(), face);
+
+        QList<QWidget*> chain;
+        for (QWidget* w = dialog->nextInFocusChain(); w != dialog && chain.size() < 40; w = w->nextInFocusChain()) {
+            if ((qobject_cast<QPushButton*>(w) || qobject_cast<QComboBox*>(w)) && !chain.contains(w))
+                chain.push_back(w);
+        }
+        if (tabIndex >= 0)
+            QCOMPARE(chain.indexOf(control), tabIndex);
+    }
+
+    // OK reads the file, moves its path to the top of the history and closes; the board is redrawn.
+    void readOkLoadsTheFile()
+    {
+        const QString path = Q(puzzleFile);
+        SetHistory(*FReadFile->InFilePath, {"b", path, "c", path}, path);
+        FReadFile->InFilePath->setCurrentIndex(1);
+        BoardPaints paints;
+        FMain->installEventFilter(&paints);
+        ModalSteps steps;
+        steps.OnModal<TFReadFile>([](TFReadFile* dialog) { QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton); });
+        QTest::mouseClick(FMain->ButtonReadFile, Qt::LeftButton);
+        QVERIFY(steps.AllDone());
+        QVERIFY(!FReadFile->isVisible());
+        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(Board.Cells)), QString(kPuzzle).replace('.', '0'));
+        QCOMPARE(Items(*FReadFile->InFilePath), QStringList({path, "b", "c"}));
+        QCOMPARE(FReadFile->InFilePath->currentText(), path);
+        QTRY_VERIFY(paints.Count > 0);
+        FMain->removeEventFilter(&paints);
+    }
+
+    // A file that cannot be opened: a warning; the dialog, its text, its history and the board stay.
+    void readFailureKeepsEverything()
+    {
+        const QString missing = Q(dir->File("missing.txt"));
+        SetHistory(*FReadFile->InFilePath, {"a", "b"}, missing);
+        Board.Cells[4] = 3;
+        const TBoard before = Board;
+        ModalSteps steps;
+        bool stillOpen = false;
+        QStringList historyAfter;
+        steps.OnModal<TFReadFile>([](TFReadFile* dialog) { dialog->ButtonOK->click(); });
+        steps.AnswerBox();
+        steps.OnModal<TFReadFile>([&](TFReadFile* dialog) {
+            stillOpen = dialog->isVisible();
+            historyAfter = Items(*dialog->InFilePath);
+            dialog->BitBtn2->click();
+        });
+        QTest::mouseClick(FMain->ButtonReadFile, Qt::LeftButton);
+        QVERIFY(steps.AllDone());
+        QCOMPARE(steps.Boxes.size(), std::size_t{1});
+        QCOMPARE(steps.Boxes[0].Title, QString("ファイルオープン　エラー"));
+        QCOMPARE(steps.Boxes[0].Text, QString("ファイルを開けません"));
+        QCOMPARE(steps.Boxes[0].Icon, QMessageBox::Warning);
+        QVERIFY(stillOpen);
+        QCOMPARE(historyAfter, QStringList({"a", "b"}));
+        QCOMPARE(FReadFile->InFilePath->currentText(), missing);
+        QVERIFY(Board.Cells == before.Cells);
+        QCOMPARE(Board.Mode, before.Mode);
+    }
+
+    // Cancel (the button or Esc) reads nothing and the board is still redrawn.
+    void cancelStillRedraws_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("cancel button") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void cancelStillRedraws()
+    {
+        QFETCH(bool, escape);
+        FReadFile->InFilePath->setCurrentText(Q(puzzleFile));
+        BoardPaints paints;
+        ModalSteps steps;
+        steps.OnModal<TFReadFile>([&](TFReadFile* dialog) {
+            QTest::qWait(50);
+            FMain->installEventFilter(&paints);
+            if (escape)
+                QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+            else
+                dialog->BitBtn2->click();
+        });
+        QTest::mouseClick(FMain->ButtonReadFile, Qt::LeftButton);
+        QVERIFY(steps.AllDone());
+        QVERIFY(!FReadFile->isVisible());
+        QCOMPARE(mirabon::testing::ReadingOrder(Board.Cells), std::string(81, '0'));
+        QTRY_VERIFY(paints.Count > 0);
+        FMain->removeEventFilter(&paints);
+        QVERIFY(FReadFile->InFilePath->count() == 0);
+    }
+
+    // The history after a successful OK: every equal entry goes, the path stands on top once.
+    void historyMoves_data()
+    {
+        QTest::addColumn<QStringList>("before");  // "@" is the path read
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("new path goes on top") << QStringList{"x", "y"} << QStringList{"@", "x", "y"};
+        QTest::newRow("all duplicates go") << QStringList{"@", "x", "@", "y", "@"} << QStringList{"@", "x", "y"};
+        QTest::newRow("letter case keeps entries apart") << QStringList{"x", "@upper"} << QStringList{"@", "x", "@upper"};
+        QTest::newRow("empty history") << QStringList{} << QStringList{"@"};
+    }
+    void historyMoves()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        const QString path = Q(puzzleFile);
+        const QString upper = Q(dir->File("PUZZLE.txt"));
+        auto expand = [&](QStringList list) {
+            for (QString& item : list)
+                item = item == "@" ? path : item == "@upper" ? upper : item;
+            return list;
+        };
+        SetHistory(*FReadFile->InFilePath, expand(before), path);
+        ModalSteps steps;
+        steps.OnModal<TFReadFile>([](TFReadFile* dialog) { dialog->ButtonOK->click(); });
+        QTest::mouseClick(FMain->ButtonReadFile, Qt::LeftButton);
+        QVERIFY(steps.AllDone());
+        QCOMPARE(Items(*FReadFile->InFilePath), expand(after));
+        QCOMPARE(FReadFile->InFilePath->currentText(), path);
+    }
+
+    // OK on a new file writes its 171 bytes without a question and closes the dialog.
+    void writeToANewFile()
+    {
+        Board.Cells = mirabon::testing::CellsFromReadingOrder(kPuzzle);
+        const std::string target = dir->File("new.txt");
+        SetHistory(*FWriteFile->OutFilePath, {"x"}, Q(target));
+        ModalSteps steps;
+        steps.OnModal<TFWriteFile>([](TFWriteFile* dialog) { dialog->BitBtn1->click(); });
+        QTest::mouseClick(FMain->ButtonWriteFile, Qt::LeftButton);
+        QVERIFY(steps.AllDone());
+        QVERIFY(steps.Boxes.empty());
+        QVERIFY(!FWriteFile->isVisible());
+        QCOMPARE(ReadBytes(target).size(), std::size_t{171});
+        QCOMPARE(ReadBytes(target), mirabon::CellsToText(Board.Cells));
+        QCOMPARE(Items(*FWriteFile->OutFilePath), QStringList({Q(target), "x"}));
+    }
+
+    // An existing file is overwritten only after Yes; the history is updated before the question.
+    void writeOverAnExistingFile_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes overwrites") << true;
+        QTest::newRow("No keeps the file") << false;
+    }
+    void writeOverAnExistingFile()
+    {
+        QFETCH(bool, yes);
+        const std::string target = dir->File("old.txt");
+        WriteBytes(target, "old content");
+        Board.Cells = mirabon::testing::CellsFromReadingOrder(kPuzzle);
+        SetHistory(*FWriteFile->OutFilePath, {"x", Q(target)}, Q(target));
+        ModalSteps steps;
+        QStringList historyAtQuestion;
+        bool openAfter = false;
+        steps.OnModal<TFWriteFile>([](TFWriteFile* dialog) { dialog->BitBtn1->click(); });
+        steps.Then([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                   [&](QWidget*) { historyAtQuestion = Items(*FWriteFile->OutFilePath); });
+        steps.AnswerBox(yes ? QMessageBox::Yes : QMessageBox::No);
+        if (!yes) {
+            steps.OnModal<TFWriteFile>([&](TFWriteFile* dialog) {
+                openAfter = dialog->isVisible();
+                dialog->reject();
+            });
+        }
+        QTest::mouseClick(FMain->ButtonWriteFile, Qt::LeftButton);
+        QVERIFY(steps.AllDone());
+        QCOMPARE(historyAtQuestion, QStringList({Q(target), "x"}));
+        QCOMPARE(steps.Boxes.size(), std::size_t{1});
+        QCOMPARE(steps.Boxes[0].Title, QString("警告"));
+        QCOMPARE(steps.Boxes[0].Text, "ファイル\n" + Q(target) + "\nを上書きしてよろしいか？");
+        QCOMPARE(steps.Boxes[0].Icon, QMessageBox::Warning);
+        QCOMPARE(steps.Boxes[0].Buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(ReadBytes(target), yes ? mirabon::CellsToText(Board.Cells) : std::string("old content"));
+        QCOMPARE(openAfter, !yes);
+        QVERIFY(!FWriteFile->isVisible());
+    }
+
+    // A path naming a directory asks nothing, reports the open failure and closes the dialog.
+    void writeToADirectory()
+    {
+        const QString target = Q(dir->Path().string());
+        FWriteFile->OutFilePath->setCurrentText(target);
+        ModalSteps steps;
+        steps.OnModal<TFWriteFile>([](TFWriteFile* dialog) { dialog->BitBtn1->click(); });
+        steps.AnswerBox();
+        QTest::mouseClick(FMain->ButtonWriteFile, Qt::LeftButton);
+        QVERIFY(steps.AllDone());
+        QCOMPARE(steps.Boxes.size(), std::size_t{1});
+        QCOMPARE(steps.Boxes[0].Text, QString("ファイルに出力できません"));
+        QCOMPARE(steps.Boxes[0].Title, QString("ファイルオープン　エラー"));
+        QVERIFY(!FWriteFile->isVisible());
+        QCOMPARE(Items(*FWriteFile->OutFilePath), QStringList({target}));
+    }
+
+    // An empty path gives an error, the focus goes to the path box, the history is untouched.
+    void writeWithAnEmptyPath()
+    {
+        SetHistory(*FWriteFile->OutFilePath, {"x"}, "");
+        ModalSteps steps;
+        bool focusOnPath = false;
+        bool stillOpen = false;
+        steps.OnModal<TFWriteFile>([](TFWriteFile* dialog) {
+            dialog->ButtonSelectOutfile->setFocus();
+            dialog->BitBtn1->click();
+        });
+        steps.AnswerBox();
+        steps.OnModal<TFWriteFile>([&](TFWriteFile* dialog) {
+            QWidget* focus = dialog->focusWidget();
+            focusOnPath = focus == dialog->OutFilePath || dialog->OutFilePath->isAncestorOf(focus);
+            stillOpen = dialog->isVisible();
+            dialog->reject();
+        });
+        QTest::mouseClick(FMain->ButtonWriteFile, Qt::LeftButton);
+        QVERIFY(steps.AllDone());
+        QCOMPARE(steps.Boxes.size(), std::size_t{1});
+        QCOMPARE(steps.Boxes[0].Title, QString("エラー"));
+        QCOMPARE(steps.Boxes[0].Text, QString("出力ファイルを指定してください"));
+        QCOMPARE(steps.Boxes[0].Icon, QMessageBox::Critical);
+        QVERIFY(focusOnPath);
+        QVERIFY(stillOpen);
+        QCOMPARE(Items(*FWriteFile->OutFilePath), QStringList({"x"}));
+    }
+
+    // Browse starts in the text's directory and puts the chosen path into the text;
+    // cancel changes nothing; filters match without regard to letter case ("*.TXT" shows
+    // a.txt, "*.txt" shows b.TXT). The history stays.
+    void browseChoosesIntoTheText_data()
+    {
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<bool>("choose");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("read, chosen") << true << true << QStringList{"a.txt", "b.TXT", "puzzle.txt"};
+        QTest::newRow("read, cancelled") << true << false << QStringList{"a.txt", "b.TXT", "puzzle.txt"};
+        QTest::newRow("write, chosen") << false << true << QStringList{"a.txt", "b.TXT", "puzzle.txt"};
+        QTest::newRow("write, cancelled") << false << false << QStringList{"a.txt", "b.TXT", "puzzle.txt"};
+    }
+    void browseChoosesIntoTheText()
+    {
+        QFETCH(bool, read);
+        QFETCH(bool, choose);
+        QFETCH(QStringList, listed);
+        for (const char* name : {"a.txt", "b.TXT", "c.dat"})
+            WriteBytes(dir->File(name), "");
+        QComboBox& box = read ? *FReadFile->InFilePath : *FWriteFile->OutFilePath;
+        QPushButton* browse = read ? FReadFile->ButtonSelectInfile : FWriteFile->ButtonSelectOutfile;
+        const QString typed = Q(dir->File("typed-name.txt"));
+        SetHistory(box, {"x"}, typed);
+        const QString chosen = Q(dir->File("a.txt"));
+        QString startDir;
+        QStringList shown;
+        ModalSteps steps;
+        steps.Then([browse](QWidget* w) { return w == browse->window(); }, [browse](QWidget*) { browse->click(); });
+        steps.OnModal<QFileDialog>([&](QFileDialog* chooser) {
+            startDir = chooser->directory().absolutePath();
+            auto* list = chooser->findChild<QListView*>("listView");
+            if (list) {
+                const bool loaded = QTest::qWaitFor(
+                    [&] { return list->model()->rowCount(list->rootIndex()) >= listed.size(); }, 3000);
+                QTest::qWait(loaded ? 100 : 0);
+                for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+                    shown.push_back(list->model()->index(row, 0, list->rootIndex()).data().toString());
+            }
+            if (choose) {
+                auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+                QVERIFY(name);
+                name->setText(chosen);
+                static_cast<QDialog*>(chooser)->accept();
+            } else {
+                chooser->reject();
+            }
+        });
+        steps.Then([browse](QWidget* w) { return w == browse->window(); },
+                   [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
+        QTest::mouseClick(read ? FMain->ButtonReadFile : FMain->ButtonWriteFile, Qt::LeftButton);
+        QVERIFY(steps.AllDone());
+        QCOMPARE(startDir, Q(dir->Path().string()));
+        shown.sort();
+        QCOMPARE(shown, listed);
+        QCOMPARE(box.currentText(), choose ? chosen : typed);
+        QCOMPARE(Items(box), QStringList({"x"}));
+    }
+
+    // View opens the named file with the desktop; a relative name is taken from the current directory.
+    void viewOpensTheNamedFile_data()
+    {
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("opened");  // empty: nothing opened
+        const QString absolute = "/some/where/p.txt";
+        const QString relative = QDir::current().absoluteFilePath("rel.txt");
+        QTest::newRow("read, absolute") << true << absolute << absolute;
+        QTest::newRow("write, absolute") << false << absolute << absolute;
+        QTest::newRow("write, relative") << false << "rel.txt" << relative;
+        QTest::newRow("read, empty") << true << "" << "";
+    }
+    void viewOpensTheNamedFile()
+    {
+        QFETCH(bool, read);
+        QFETCH(QString, text);
+        QFETCH(QString, opened);
+        QComboBox& box = read ? *FReadFile->InFilePath : *FWriteFile->OutFilePath;
+        box.setCurrentText(text);
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler("file", &recorder, "open");
+        if (read)
+            FReadFile->ButtonBrowseInFileClick();
+        else
+            FWriteFile->ButtonBrowseOutFileClick();
+        QDesktopServices::unsetUrlHandler("file");
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        if (opened.isEmpty()) {
+            QVERIFY(recorder.Opened.isEmpty());
+        } else {
+            QCOMPARE(recorder.Opened.size(), 1);
+            QCOMPARE(recorder.Opened[0], QUrl::fromLocalFile(opened));
+        }
+    }
+};
+
+MIRABON_QTEST_MAIN(DialogsTest)
+#include "dialogs_test.moc"
