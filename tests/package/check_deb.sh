@@ -63,6 +63,15 @@ if [[ -x "$solve" ]]; then
   answer=534678912672195348198342567859761423426853791713924856961537284287419635345286179
   solved=$(echo "$puzzle" | "$solve" 2>&1) || true
   [[ "$solved" == "$answer" ]] || fail "the installed mirabon-solve answered '$solved'"
+
+  # The manual and --help must name the same long options.
+  options() { grep -o -- '--[a-z][a-z-]*' | LC_ALL=C sort -u; }
+  help_options=$("$solve" --help 2>&1 | options) || true
+  man_options=$(zcat "$root/usr/share/man/man1/mirabon-solve.1.gz" | sed 's/\\-/-/g' | options)
+  if [[ "$help_options" != "$man_options" ]]; then
+    fail "mirabon-solve(1) and --help name different options:
+$(diff <(echo "$man_options") <(echo "$help_options") | grep '^[<>]' | sed 's/^</  only in the manual:/; s/^>/  only in --help:/')"
+  fi
 fi
 
 window=$root/usr/bin/mirabon
