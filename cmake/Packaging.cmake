@@ -127,12 +127,12 @@ text of the window is Japanese.
 .
 The package also contains mirabon-solve, a command-line solver for files of
 many puzzles.")
-# Shared libraries are found by dpkg-shlibdeps. Qt loads its platform plugin
-# at run time, which no library dependency reveals, and the window's fonts
-# are named explicitly.
+# Shared libraries are found by dpkg-shlibdeps (Debian's libqt6gui6 brings
+# the X11 platform plugin along); the fonts the window draws with are not
+# linked, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-dejavu-core")
+    "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-dejavu-core")
 # The help page and the dialogs' view buttons open files through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 

@@ -28,7 +28,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ "$(field Section)" == games ]] || fail "Section is '$(field Section)'"
 depends=$(field Depends)
 echo "Depends: $depends"
-for needed in qt6-qpa-plugins fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core; do
+for needed in fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core; do
   [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed"
 done
 if grep -qx usr/bin/mirabon "$expected_list"; then
@@ -61,8 +61,9 @@ if [[ -x "$solve" ]]; then
   fi
   puzzle=53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79
   answer=534678912672195348198342567859761423426853791713924856961537284287419635345286179
-  solved=$(echo "$puzzle" | "$solve" 2>&1) || true
-  [[ "$solved" == "$answer" ]] || fail "the installed mirabon-solve answered '$solved'"
+  solved=$(echo "$puzzle" | "$solve" 2>"$scratch/solve.err") || true
+  [[ "$solved" == "$answer" ]] ||
+    fail "the installed mirabon-solve answered '$solved' ($(cat "$scratch/solve.err"))"
 
   # The manual and --help must name the same long options.
   options() { grep -o -- '--[a-z][a-z-]*' | LC_ALL=C sort -u; }
