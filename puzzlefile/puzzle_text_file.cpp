@@ -47,7 +47,8 @@ std::int32_t ConvertField(const char* begin, const char* end)
 
 // Feeds bytes line by line into the cells. A line keeps at most its first
 // nine fields and their terminators: nothing after them can reach a cell, so
-// memory stays bounded by the fields, whatever the line's length.
+// memory stays bounded by the fields, whatever the line's length. A NUL byte
+// ends the text of its line as the end of the input would.
 class PuzzleTextParser {
 public:
     explicit PuzzleTextParser(CellArray& cells) : cells_(cells), fields_(kFieldPattern, 0)
@@ -73,7 +74,9 @@ public:
                 EndLine();
                 continue;
             }
-            if (tabsInLine_ < kFieldsPerRow) {
+            if (byte == '\0')
+                lineCut_ = true;
+            if (!lineCut_ && tabsInLine_ < kFieldsPerRow) {
                 line_.push_back(byte);
                 if (byte == '\t')
                     ++tabsInLine_;
@@ -96,6 +99,7 @@ private:
         StoreRow();
         line_.clear();
         tabsInLine_ = 0;
+        lineCut_ = false;
         if (++row_ >= kRowCount)
             done_ = true;
     }
@@ -118,6 +122,7 @@ private:
     RegExp fields_;
     std::string line_;
     int tabsInLine_ = 0;
+    bool lineCut_ = false;  // a NUL ends the readable text of its line
     int row_ = 0;
     bool done_ = false;
 };

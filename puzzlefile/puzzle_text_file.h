@@ -10,8 +10,8 @@
 //     past the ninth are ignored;
 //   - LF ends a line, a CR anywhere is dropped, a byte 0x1A ends the input,
 //     and the end of the input ends the last line and its last field;
-//   - a line is read whole whatever its length; a NUL byte hides the rest
-//     of its line;
+//   - a line is read whole whatever its length; a NUL byte ends the text
+//     of its line, as the end of the input ends the last line;
 //   - a field is converted leniently: leading blanks, an optional sign,
 //     then digits up to the first other character ("5x", "05", "+5", " 5"
 //     give 5); only values 1..9 fill a cell, anything else (0, 10, -5, "x5",

@@ -67,7 +67,7 @@ const ReadCase kReadCases[] = {
     {"FieldsAfterTheNinthAreIgnored", "1\t1\t1\t1\t1\t1\t1\t1\t2\t3\t4\t5\n6\n", Rows({"111111112", "600000000"})},
     {"RowsAfterTheNinthAreIgnored", kNineLines + "5\t5\t5\n\n\n", kNineLinesCells},
     {"ControlZEndsTheInput", std::string("1\t2\n3\x1a\n4\t5\n"), Rows({"120000000", "300000000"})},
-    {"NulHidesTheRestOfItsLine", std::string("1\t2\0\t3\t4\n5\n", 11), Rows({"100000000", "500000000"})},
+    {"NulEndsTheTextOfItsLine", std::string("1\t2\0\t3\t4\n5\n", 11), Rows({"120000000", "500000000"})},
 };
 
 class ReadTable : public ::testing::TestWithParam<ReadCase> {};
