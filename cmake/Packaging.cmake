@@ -71,9 +71,6 @@ foreach(page IN LISTS MIRABON_MAN_PAGES)
 endforeach()
 install(FILES ${MIRABON_DATA_DIR}/debian/copyright ${mirabon_changelog}.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/mirabon)
-install(FILES ${MIRABON_DATA_DIR}/debian/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME mirabon)
 
 # The files the package must hold, relative to its root; the package test
 # compares the package's contents with this list.
@@ -83,8 +80,7 @@ set(MIRABON_PACKAGE_FILES
   usr/share/metainfo/${MIRABON_APPSTREAM_ID}.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/mirabon.svg
   usr/share/doc/mirabon/copyright
-  usr/share/doc/mirabon/changelog.gz
-  usr/share/lintian/overrides/mirabon)
+  usr/share/doc/mirabon/changelog.gz)
 foreach(size IN LISTS MIRABON_ICON_SIZES)
   list(APPEND MIRABON_PACKAGE_FILES usr/share/icons/hicolor/${size}x${size}/apps/mirabon.png)
 endforeach()
@@ -114,7 +110,7 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_NAME mirabon)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # CPack puts the summary in front as the synopsis line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION

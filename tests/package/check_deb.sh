@@ -25,7 +25,7 @@ echo "package: $(basename "$deb")"
 field() { dpkg-deb --field "$deb" "$1"; }
 [[ "$(field Package)" == mirabon ]] || fail "Package is '$(field Package)'"
 [[ "$(field Version)" == "$version" ]] || fail "Version is '$(field Version)', the project is $version"
-[[ "$(field Section)" == games ]] || fail "Section is '$(field Section)'"
+[[ "$(field Section)" == utils ]] || fail "Section is '$(field Section)'"
 depends=$(field Depends)
 echo "Depends: $depends"
 for needed in fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core; do
