@@ -1,9 +1,10 @@
 #pragma once
-// A ClipboardSystem for tests: real memory blocks, a clipboard that lives in
-// the object, every operation logged in order, and any one of them made to
-// fail on request. Sleep only adds up the time asked for. Installs itself
-// for its lifetime.
+// A ClipboardSystem for tests: real memory blocks (filled with junk when
+// allocated), a clipboard that lives in the object, every operation logged
+// in order, and any one of them made to fail on request. Sleep only adds up
+// the time asked for. Installs itself for its lifetime.
 
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -51,6 +52,12 @@ public:
         if (FailAlloc)
             return nullptr;
         LastAllocated = HeapClipboardSystem::GlobalAlloc(flags, size);
+        // A fresh block holds junk, as on the original platform: whoever
+        // needs a NUL must write it.
+        if (LastAllocated) {
+            std::memset(Memory().Lock(LastAllocated), 0xCD, size);
+            Memory().Unlock(LastAllocated);
+        }
         return LastAllocated;
     }
     void* GlobalLock(MemoryHandle block) override

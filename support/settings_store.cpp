@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
 
@@ -133,6 +135,28 @@ void WriteHistory(QSettings& settings, const char* format, const std::vector<std
     }
 }
 
+struct FileIdentity {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+};
+
+FileIdentity IdentityOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {};
+    return {true, info.st_dev, info.st_ino};
+}
+
+// QSettings writes a complete temporary file and renames it over the old
+// one, so a successful write leaves a file that is not the old one (both
+// existed at once, so the new one cannot have the old one's inode).
+bool IsReplacement(const FileIdentity& before, const FileIdentity& after)
+{
+    return after.Exists && (!before.Exists || after.Device != before.Device || after.Inode != before.Inode);
+}
+
 SettingsStatus Failure(std::string message)
 {
     return {false, std::move(message)};
@@ -193,8 +217,14 @@ SettingsStatus WriteSettingsStore(const SettingsValues& values)
     std::unique_ptr<QSettings> settings;
     OpenSettingsKey(settings, {}, true);
     if (settings) {
-        // Whatever could not be parsed is dropped rather than written back.
-        if (settings->status() == QSettings::FormatError)
+        // After reading a file it could not parse, QSettings reports
+        // FormatError for good, even for a write that failed; the write then
+        // shows by the file having been replaced. The unparsable rest of the
+        // old file is dropped rather than written back.
+        const bool unparsable = settings->status() == QSettings::FormatError;
+        const std::string path = SettingsFilePath();
+        const FileIdentity before = IdentityOf(path);
+        if (unparsable)
             settings->clear();
         settings->setValue(Key(names::kInFilePath), StringValue(values.InFilePath));
         settings->setValue(Key(names::kOutFilePath), StringValue(values.OutFilePath));
@@ -207,7 +237,9 @@ SettingsStatus WriteSettingsStore(const SettingsValues& values)
                 settings->remove(Key(value.Name));
         }
         settings->sync();
-        if (settings->status() == QSettings::NoError)
+        const bool written = unparsable ? IsReplacement(before, IdentityOf(path))
+                                        : settings->status() == QSettings::NoError;
+        if (written)
             return {};
     }
     return Failure("設定ファイル\n" + SettingsFilePath() + "\nに書き込めません");
