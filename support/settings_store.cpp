@@ -124,15 +124,11 @@ void ReadPlacement(const QSettings& settings, WindowPlacement& placement)
         placement.WindowState.reset();
 }
 
+// The first 20 entries; the names past the list's end are not written.
 void WriteHistory(QSettings& settings, const char* format, const std::vector<std::string>& history)
 {
-    for (int index = 0; index < kStoredHistoryLength; ++index) {
-        const QString key = Key(HistoryValueName(format, index));
-        if (static_cast<std::size_t>(index) < history.size())
-            settings.setValue(key, StringValue(history[static_cast<std::size_t>(index)]));
-        else
-            settings.remove(key);
-    }
+    for (std::size_t index = 0; index < history.size() && index < kStoredHistoryLength; ++index)
+        settings.setValue(Key(HistoryValueName(format, static_cast<int>(index))), StringValue(history[index]));
 }
 
 struct FileIdentity {
@@ -217,15 +213,16 @@ SettingsStatus WriteSettingsStore(const SettingsValues& values)
     std::unique_ptr<QSettings> settings;
     OpenSettingsKey(settings, {}, true);
     if (settings) {
-        // After reading a file it could not parse, QSettings reports
+        // The file gets exactly the values below: history names past a
+        // list's end and placement values not given go, and whatever else a
+        // damaged file held is dropped rather than written back.
+        settings->clear();
+        // Once it has read a file it could not parse, QSettings reports
         // FormatError for good, even for a write that failed; the write then
-        // shows by the file having been replaced. The unparsable rest of the
-        // old file is dropped rather than written back.
+        // shows by the file having been replaced.
         const bool unparsable = settings->status() == QSettings::FormatError;
         const std::string path = SettingsFilePath();
         const FileIdentity before = IdentityOf(path);
-        if (unparsable)
-            settings->clear();
         settings->setValue(Key(names::kInFilePath), StringValue(values.InFilePath));
         settings->setValue(Key(names::kOutFilePath), StringValue(values.OutFilePath));
         WriteHistory(*settings, names::kInfileHistory, values.InfileHistory);
@@ -233,8 +230,6 @@ SettingsStatus WriteSettingsStore(const SettingsValues& values)
         for (const PlacementValue& value : kPlacementValues) {
             if (const std::optional<int>& number = values.Placement.*value.Member)
                 settings->setValue(Key(value.Name), *number);
-            else
-                settings->remove(Key(value.Name));
         }
         settings->sync();
         const bool written = unparsable ? IsReplacement(before, IdentityOf(path))

@@ -44,19 +44,19 @@ std::string HistoryValueName(const char* format, int index);
 // The main window's placement; each value is there only when it was read.
 // WindowState: 0 normal, 1 minimised, 2 maximised.
 struct WindowPlacement {
-    std::optional<int> Top;
-    std::optional<int> Left;
-    std::optional<int> Width;
-    std::optional<int> Height;
-    std::optional<int> WindowState;
+    std::optional<int> Top{};
+    std::optional<int> Left{};
+    std::optional<int> Width{};
+    std::optional<int> Height{};
+    std::optional<int> WindowState{};
 };
 
 struct SettingsValues {
-    std::string InFilePath;   // the read dialog's path text
-    std::string OutFilePath;  // the write dialog's path text
-    std::vector<std::string> InfileHistory;   // most recent first
-    std::vector<std::string> OutfileHistory;  // most recent first
-    WindowPlacement Placement;
+    std::string InFilePath{};   // the read dialog's path text
+    std::string OutFilePath{};  // the write dialog's path text
+    std::vector<std::string> InfileHistory{};   // most recent first
+    std::vector<std::string> OutfileHistory{};  // most recent first
+    WindowPlacement Placement{};
 };
 
 struct SettingsStatus {
@@ -98,10 +98,11 @@ SettingsStatus ReadSettingsStore(SettingsValues& values);
 
 // Stores all of values: the two texts; for each list, entries 0..19 under
 // the names 00..19, and the names past the list's end removed; the five
-// placement values as integers (an unset one is removed). The file is
-// replaced as a whole (a temporary file renamed over it) or not at all, and
-// Ok is true only when it reached the disk. A file that could not be parsed
-// is replaced by a clean one.
+// placement values as integers (an unset one is removed). Nothing else is
+// kept in the file, so a damaged file is replaced by a clean one. The file
+// is replaced as a whole (a temporary file renamed over it, under QSettings'
+// lock) or not at all, and Ok is true only when it reached the disk;
+// otherwise Message names the file.
 SettingsStatus WriteSettingsStore(const SettingsValues& values);
 
 }  // namespace mirabon
