@@ -97,10 +97,12 @@ public:
     bool OpenClipboard() override
     {
         Log("OpenClipboard");
-        if (IsOpen || OpenFailures > 0) {
+        if (OpenFailures > 0) {
             --OpenFailures;
             return false;
         }
+        if (IsOpen)
+            return false;
         IsOpen = true;
         return true;
     }
