@@ -1,13 +1,12 @@
 #include "puzzlefile/puzzle_text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <limits>
 
+#include "platform/file_system.h"
 #include "platform/messages.h"
 #include "puzzlefile/atomic_file.h"
 #include "puzzlefile/regexp.h"
@@ -127,26 +126,11 @@ private:
     bool done_ = false;
 };
 
-// Opens without blocking (a FIFO without a writer would block a plain open)
-// and accepts only a regular file.
-int OpenRegularFileForReading(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 }  // namespace
 
 bool TextfileToBoard(const std::string& path, TBoard& board)
 {
-    const int fd = OpenRegularFileForReading(path);
+    const int fd = platform::OpenRegularFileForReading(path);
     if (fd < 0)
         return false;
 
