@@ -1,26 +1,34 @@
 #include "ui/UMirabon.h"
 
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QTemporaryFile>
 #include <QWindow>
 
 #include <limits>
 #include <memory>
+#include <stdexcept>
 
 #include "engine/solver.h"
 #include "platform/file_system.h"
 #include "platform/messages.h"
 #include "platform/qt/desktop.h"
 #include "platform/qt/key_state.h"
+#include "puzzlefile/puzzle_text_file.h"
+#include "support/settings_store.h"
+#include "support/textfile_to_clipboard.h"
 #include "ui/application.h"
 #include "ui/board_view.h"
 #include "ui/UReadFile.h"
 #include "ui/UWriteFile.h"
 #include "ui/fonts.h"
+#include "ui/path_box.h"
 
 #ifndef MIRABON_DATA_DIR_FROM_BIN
 #define MIRABON_DATA_DIR_FROM_BIN "../share/mirabon"
@@ -75,6 +83,7 @@ TFMain::TFMain(QWidget* parent) : QWidget(parent)
     connect(ButtonHelp, &QPushButton::clicked, this, &TFMain::ButtonHelpClick);
     connect(ButtonReadFile, &QPushButton::clicked, this, &TFMain::ButtonReadFileClick);
     connect(ButtonWriteFile, &QPushButton::clicked, this, &TFMain::ButtonWriteFileClick);
+    connect(ButtonToClipBoard, &QPushButton::clicked, this, &TFMain::ButtonToClipBoardClick);
 
     Board.Cells.fill(0);
 }
@@ -121,14 +130,31 @@ void TFMain::showEvent(QShowEvent* event)
             window->installEventFilter(this);
     }
     QWidget::showEvent(event);
+    // A spontaneous show is the desktop restoring the window, not a show of ours.
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFMain::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
 }
 
 bool TFMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == previewedWindow_ && event->type() == QEvent::KeyPress) {
-        FormKeyDown();
-        for (const char32_t key : static_cast<QKeyEvent*>(event)->text().toUcs4())
-            FormKeyPress(key);
+    if (watched == previewedWindow_) {
+        if (event->type() == QEvent::KeyPress) {
+            FormKeyDown();
+            for (const char32_t key : static_cast<QKeyEvent*>(event)->text().toUcs4())
+                FormKeyPress(key);
+        } else if (event->type() == QEvent::Expose && pendingOuterSize_ && previewedWindow_->isExposed()) {
+            // The window manager has framed the window by now: the frame's size is known.
+            const QSize outer = *pendingOuterSize_;
+            pendingOuterSize_.reset();
+            if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+                SetOuterSize(outer);
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -243,6 +269,88 @@ void TFMain::ButtonReadFileClick()
 void TFMain::ButtonWriteFileClick()
 {
     FWriteFile->exec();
+}
+
+void TFMain::ButtonToClipBoardClick()
+{
+    // A fresh file that only this user can open, removed again on every path.
+    QTemporaryFile file(QDir::tempPath() + "/mirabon-XXXXXX.txt");
+    const std::string path = file.open() ? PathBytes(file.fileName()) : std::string();
+    file.close();
+    BoardToTextfile(path);
+    TextfileToClipboard(path);
+}
+
+void TFMain::FormShow()
+{
+    LoadSettings();
+}
+
+void TFMain::FormClose()
+{
+    SaveSettings();
+}
+
+void TFMain::SetOuterSize(QSize outer)
+{
+    resize(outer - (frameGeometry().size() - size()));
+}
+
+void TFMain::LoadSettings()
+{
+    SettingsValues values;
+    const SettingsStatus status = ReadSettingsStore(values);
+
+    for (const std::string& path : values.InfileHistory)
+        FReadFile->InFilePath->addItem(PathText(path));
+    for (const std::string& path : values.OutfileHistory)
+        FWriteFile->OutFilePath->addItem(PathText(path));
+    FReadFile->InFilePath->setCurrentText(PathText(values.InFilePath));
+    FWriteFile->OutFilePath->setCurrentText(PathText(values.OutFilePath));
+
+    const WindowPlacement& placement = values.Placement;
+    QPoint position = pos();
+    if (placement.Top)
+        position.setY(*placement.Top);
+    if (placement.Left)
+        position.setX(*placement.Left);
+    move(position);
+    if (placement.Width || placement.Height) {
+        const QSize outer(placement.Width.value_or(frameGeometry().width()),
+                          placement.Height.value_or(frameGeometry().height()));
+        SetOuterSize(outer);
+        if (!windowHandle() || !windowHandle()->isExposed())
+            pendingOuterSize_ = outer;
+    }
+    if (placement.WindowState) {
+        static constexpr Qt::WindowState kStates[] = {Qt::WindowNoState, Qt::WindowMinimized,
+                                                      Qt::WindowMaximized};
+        setWindowState(kStates[*placement.WindowState]);
+    }
+
+    if (!status.Ok)
+        throw std::runtime_error(status.Message);
+}
+
+void TFMain::SaveSettings()
+{
+    SettingsValues values;
+    values.InFilePath = PathBytes(FReadFile->InFilePath->currentText());
+    values.OutFilePath = PathBytes(FWriteFile->OutFilePath->currentText());
+    for (int i = 0; i < FReadFile->InFilePath->count(); ++i)
+        values.InfileHistory.push_back(PathBytes(FReadFile->InFilePath->itemText(i)));
+    for (int i = 0; i < FWriteFile->OutFilePath->count(); ++i)
+        values.OutfileHistory.push_back(PathBytes(FWriteFile->OutFilePath->itemText(i)));
+    const QRect frame = frameGeometry();
+    values.Placement.Top = frame.top();
+    values.Placement.Left = frame.left();
+    values.Placement.Width = frame.width();
+    values.Placement.Height = frame.height();
+    values.Placement.WindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+
+    const SettingsStatus status = WriteSettingsStore(values);
+    if (!status.Ok)
+        throw std::runtime_error(status.Message);
 }
 
 TForms::TForms() : main_(std::make_unique<TFMain>())

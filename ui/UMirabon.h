@@ -3,6 +3,7 @@
 // eight buttons above it. The board itself is the global mirabon::Board.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QPointer>
@@ -54,6 +55,22 @@ public:
     void ButtonReadFileClick();
     // Shows the write dialog; redraws nothing.
     void ButtonWriteFileClick();
+    // Writes the board to a fresh temporary file, copies that file to the
+    // clipboard and removes it; each step reports its own failure.
+    void ButtonToClipBoardClick();
+
+    void FormShow();   // LoadSettings
+    void FormClose();  // SaveSettings
+
+    // The dialogs' path texts and histories and the window's placement from
+    // the settings file. Top/Left are the frame's position, Width/Height its
+    // outer size. A value the file holds in the wrong form is reported (an
+    // exception for the general error display) after everything readable
+    // has been applied.
+    void LoadSettings();
+    // Stores them; a store that did not reach the disk throws, naming the
+    // settings file, so the close that called it is refused.
+    void SaveSettings();
 
     // The help page beside the program, else in the installed data folder;
     // empty when neither exists.
@@ -64,11 +81,18 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPushButton* MakeButton(const char* name, int left, int top, int width, int height, const char* caption);
     void LowerSelectedRow();
+    // Resizes so that the window with its frame has the given size.
+    void SetOuterSize(QSize outer);
+
+    // An outer size to apply again once the window manager has framed the
+    // window (the frame's size is unknown before).
+    std::optional<QSize> pendingOuterSize_;
 
     // Key preview: the window's native window sees each key event once,
     // before it reaches the focused button.

@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/messages.h"
 #include "puzzlefile/puzzle_text_file.h"
+#include "support/textfile_to_clipboard.h"
 #include "ui/fonts.h"
 #include "ui/path_box.h"
 
@@ -110,7 +111,7 @@ void TFWriteFile::ButtonBrowseOutFileClick()
 
 void TFWriteFile::ButtonOutfileToClipboardClick()
 {
-    // Wired to the clipboard routine once it is part of the build.
+    TextfileToClipboard(PathBytes(OutFilePath->currentText()));
 }
 
 }  // namespace mirabon::ui

@@ -8,11 +8,13 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(platform::kApplicationTitle);
     previousMessages_ = platform::SetMessageHandler(&messages_);
+    previousClipboard_ = platform::SetClipboardSystem(&clipboard_);
     platform::InstallKeyStateTracker();
 }
 
 TApplication::~TApplication()
 {
+    platform::SetClipboardSystem(previousClipboard_);
     platform::SetMessageHandler(previousMessages_);
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 
 #include "platform/qt/qt_messages.h"
+#include "support/qt_clipboard.h"
 
 namespace mirabon::ui {
 
@@ -21,7 +22,8 @@ public:
 class TApplication final : public QApplication {
 public:
     // Sets the title "Mirabon", binds the message functions to real boxes and
-    // starts tracking the Up key. One per process.
+    // the clipboard routine to the desktop's clipboard, and starts tracking
+    // the Up key. One per process.
     TApplication(int& argc, char** argv);
     ~TApplication() override;
     TApplication(const TApplication&) = delete;
@@ -43,6 +45,8 @@ public:
 private:
     platform::QtMessageHandler messages_;
     platform::MessageHandler* previousMessages_ = nullptr;
+    QtClipboardSystem clipboard_;
+    platform::ClipboardSystem* previousClipboard_ = nullptr;
 };
 
 }  // namespace mirabon::ui

@@ -34,7 +34,8 @@ class BoardViewTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TFMain> window;
+    std::unique_ptr<mirabon::ui::TForms> forms;
+    TFMain* window = nullptr;
     QColor windowColour;
 
     QImage Grab() { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -63,13 +64,14 @@ private slots:
     void init()
     {
         Board = TBoard{};
-        window = std::make_unique<TFMain>();
+        forms = std::make_unique<mirabon::ui::TForms>();
+        window = mirabon::ui::FMain;
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
         windowColour = window->palette().color(QPalette::Button);
     }
 
-    void cleanup() { window.reset(); }
+    void cleanup() { forms.reset(); }
 
     // Ten lines each way, 4 pixels wide at 0, 3, 6, 9 and 2 elsewhere, at 30 + 50 i and 100 + 50 i.
     void gridLinesHaveTheirWidthsAndPlaces()

@@ -93,7 +93,8 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TFMain> window;
+    std::unique_ptr<mirabon::ui::TForms> forms;
+    TFMain* window = nullptr;
 
     QWindow* Native() { return window->windowHandle(); }
     void Press(Qt::MouseButton button, QPoint at) { QTest::mouseClick(Native(), button, {}, at); }
@@ -106,12 +107,13 @@ private slots:
     void init()
     {
         Board = TBoard{};
-        window = std::make_unique<TFMain>();
+        forms = std::make_unique<mirabon::ui::TForms>();
+        window = mirabon::ui::FMain;
         window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(window));
     }
 
-    void cleanup() { window.reset(); }
+    void cleanup() { forms.reset(); }
 
     // Each button at its place, with its caption, font, tab position and enabled state.
     void layoutOfTheButtons_data()
@@ -164,7 +166,7 @@ private slots:
         QCOMPARE(window->font().pixelSize(), 11);
         QCOMPARE(QApplication::focusWidget(), window->BitBtn1);
         QVERIFY(!window->BitBtn1->icon().isNull());
-        QCOMPARE(window->findChildren<QPushButton*>().size(), 8);
+        QCOMPARE(window->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly).size(), 8);
         QCOMPARE(mirabon::testing::ReadingOrder(Board.Cells), std::string(81, '0'));
         QCOMPARE(Selected(), QPoint(-1, -1));
     }
@@ -172,7 +174,7 @@ private slots:
     // The constructor empties the cells and keeps mode, copy and selection.
     void constructionEmptiesOnlyTheCells()
     {
-        window.reset();
+        forms.reset();
         Board.Cells[5] = 7;
         Board.Mode = mirabon::Unsolved;
         Board.PreSolveCopy[3] = 4;
