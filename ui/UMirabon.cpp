@@ -148,12 +148,11 @@ bool TFMain::eventFilter(QObject* watched, QEvent* event)
             FormKeyDown();
             for (const char32_t key : static_cast<QKeyEvent*>(event)->text().toUcs4())
                 FormKeyPress(key);
-        } else if (event->type() == QEvent::Expose && pendingOuterSize_ && previewedWindow_->isExposed()) {
-            // The window manager has framed the window by now: the frame's size is known.
-            const QSize outer = *pendingOuterSize_;
-            pendingOuterSize_.reset();
+        } else if (event->type() == QEvent::Expose && pendingPlacement_ && previewedWindow_->isExposed()) {
+            const Placement wanted = *pendingPlacement_;
+            pendingPlacement_.reset();
             if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
-                SetOuterSize(outer);
+                ApplyPlacement(wanted);
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -291,9 +290,12 @@ void TFMain::FormClose()
     SaveSettings();
 }
 
-void TFMain::SetOuterSize(QSize outer)
+void TFMain::ApplyPlacement(const Placement& wanted)
 {
-    resize(outer - (frameGeometry().size() - size()));
+    if (wanted.FramePosition)
+        move(*wanted.FramePosition);
+    if (wanted.OuterSize)
+        resize(*wanted.OuterSize - (frameGeometry().size() - size()));
 }
 
 void TFMain::LoadSettings()
@@ -309,19 +311,17 @@ void TFMain::LoadSettings()
     FWriteFile->OutFilePath->setCurrentText(PathText(values.OutFilePath));
 
     const WindowPlacement& placement = values.Placement;
-    QPoint position = pos();
-    if (placement.Top)
-        position.setY(*placement.Top);
-    if (placement.Left)
-        position.setX(*placement.Left);
-    move(position);
-    if (placement.Width || placement.Height) {
-        const QSize outer(placement.Width.value_or(frameGeometry().width()),
-                          placement.Height.value_or(frameGeometry().height()));
-        SetOuterSize(outer);
-        if (!windowHandle() || !windowHandle()->isExposed())
-            pendingOuterSize_ = outer;
-    }
+    Placement wanted;
+    if (placement.Top || placement.Left)
+        wanted.FramePosition = QPoint(placement.Left.value_or(pos().x()), placement.Top.value_or(pos().y()));
+    if (placement.Width || placement.Height)
+        wanted.OuterSize = QSize(placement.Width.value_or(frameGeometry().width()),
+                                 placement.Height.value_or(frameGeometry().height()));
+    ApplyPlacement(wanted);
+    // Until the window manager has framed the window, the frame's size is
+    // unknown; the placement is applied again once it is.
+    if (!windowHandle() || !windowHandle()->isExposed())
+        pendingPlacement_ = wanted;
     if (placement.WindowState) {
         static constexpr Qt::WindowState kStates[] = {Qt::WindowNoState, Qt::WindowMinimized,
                                                       Qt::WindowMaximized};

@@ -87,12 +87,16 @@ protected:
 private:
     QPushButton* MakeButton(const char* name, int left, int top, int width, int height, const char* caption);
     void LowerSelectedRow();
-    // Resizes so that the window with its frame has the given size.
-    void SetOuterSize(QSize outer);
+    // Where the window's frame goes and how big it is, frame included.
+    struct Placement {
+        std::optional<QPoint> FramePosition;
+        std::optional<QSize> OuterSize;
+    };
+    void ApplyPlacement(const Placement& wanted);
 
-    // An outer size to apply again once the window manager has framed the
+    // A placement to apply again once the window manager has framed the
     // window (the frame's size is unknown before).
-    std::optional<QSize> pendingOuterSize_;
+    std::optional<Placement> pendingPlacement_;
 
     // Key preview: the window's native window sees each key event once,
     // before it reaches the focused button.

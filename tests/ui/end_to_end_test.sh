@@ -1,77 +1,190 @@
 #!/usr/bin/env bash
-# Drives the built program on a virtual X server as a person would: clicks
-# cells and the solve button, takes a screenshot, checks what it shows, and
-# closes the window. Run inside xvfb-run.
+# Drives the built program on a virtual X server with a window manager, as a
+# person would: clicks cells, reads, solves and writes puzzles through the
+# dialogs, moves and resizes the window, closes it, starts the program again
+# and finds its paths, histories and placement restored. Run inside xvfb-run.
 # Usage: end_to_end_test.sh <mirabon> <output folder>
 set -euo pipefail
 program=$1
 out=$2
 rm -rf "$out"
-mkdir -p "$out/config"
+mkdir -p "$out/config" "$out/files"
 export XDG_CONFIG_HOME="$out/config"
+files="$out/files"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# The window's own id (a Qt program also has hidden helper windows).
+openbox >"$out/openbox.log" 2>&1 &
+wm=$!
+pid=
+trap 'kill $pid $wm 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+  sleep 0.1
+done
+
+# The id of the visible window with this exact title (a Qt program also has hidden ones).
 find_window() {
-  local title=$1
   for _ in $(seq 100); do
     local id
-    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -1 || true)
-    if [[ -n "$id" ]]; then echo "$id"; return 0; fi
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    if [[ -n "$id" ]]; then sleep 0.3; echo "$id"; return 0; fi
     sleep 0.1
   done
   return 1
 }
 
-# Client point (x, y) of the window in root coordinates.
-window_origin() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  echo "$X $Y"
+wait_gone() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "window '$1' did not close"
+}
+
+geometry() {  # <window> -> "x y width height" of its client area on the screen
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+                          /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
+}
+
+click() {  # <window> <x> <y> [button] [repeat]
+  xdotool mousemove --window "$1" "$2" "$3" click --repeat "${5:-1}" --delay 80 "${4:-1}"
+  sleep 0.2
 }
 
 pixel() {  # <image> <x> <y> -> RRGGBB
   convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6
 }
 
-click() {  # <window> <x> <y> [button] [repeat]
-  xdotool mousemove --window "$1" "$2" "$3" click --repeat "${5:-1}" --delay 60 "${4:-1}"
+# The written form of a board given as 81 characters in reading order.
+board_text() {
+  local cells=$1 r c line
+  for r in $(seq 0 8); do
+    line=
+    for c in $(seq 0 8); do
+      line+="${cells:$((r * 9 + c)):1}"
+      ((c < 8)) && line+=$'\t'
+    done
+    printf '%s\r\n' "$line"
+  done
+}
+
+expect_file() {  # <path> <81 cells>
+  for _ in $(seq 50); do
+    [[ -f "$1" ]] && cmp -s "$1" <(board_text "$2") && return 0
+    sleep 0.1
+  done
+  fail "$1 does not hold the expected board"
+}
+
+type_path() {  # <dialog> <x> <y> <text>: replaces the text of the path box at (x, y)
+  click "$1" "$2" "$3"
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$4"
   sleep 0.2
 }
 
+read_dialog() {  # [path]: reads through the read dialog, typing the path when given
+  click "$main" 197 53                         # ファイルからの読み込み
+  local dialog
+  dialog=$(find_window "ファイルからの読み込み") || fail "the read dialog did not appear"
+  if [[ -n "${1:-}" ]]; then type_path "$dialog" 200 39 "$1"; fi
+  click "$dialog" 135 122                      # OK
+  wait_gone "ファイルからの読み込み"
+}
+
+write_dialog() {  # [path]: writes through the write dialog, typing the path when given
+  click "$main" 369 22                         # ファイルへの書き出し
+  local dialog
+  dialog=$(find_window "ファイルへの書き出し") || fail "the write dialog did not appear"
+  if [[ -n "${1:-}" ]]; then type_path "$dialog" 200 52 "$1"; fi
+  click "$dialog" 146 135                      # OK
+}
+
+finish() {  # <how>: waits for the program to end and checks its exit code
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end after $1"
+  local status=0
+  wait "$pid" || status=$?
+  [[ $status -eq 0 ]] || fail "exit code $status after $1"
+  pid=
+}
+
+puzzle_a="53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79"
+solution_a="534678912672195348198342567859761423426853791713924856961537284287419635345286179"
+puzzle_b="....5............................................................................"
+zeros() { local s=${1//./0}; echo "$s"; }
+board_text "$(zeros "$puzzle_a")" >"$files/a.txt"
+board_text "$(zeros "$puzzle_b")" >"$files/b.txt"
+
+# ---- first run
 "$program" &
 pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
-
 main=$(find_window "Mirabon（Ver1.01）") || fail "the main window did not appear"
-read -r ox oy < <(window_origin "$main")
 
-# Cell (0,0) left once: 1. Cell (1,1) double-clicked: 2. Cell (8,8) right: 9.
+# Cell (0,0) left once: 1; cell (1,1) double-clicked: 2; cell (8,8) right: 9.
 click "$main" 55 125
 click "$main" 105 175 1 2
 click "$main" 455 525 3
-click "$main" 168 22          # 解く
+write_dialog "$files/clicks.txt"
+wait_gone "ファイルへの書き出し"
+expect_file "$files/clicks.txt" "100000000020000000000000000000000000000000000000000000000000000000000000000000009"
+
+read_dialog "$files/b.txt"
+read_dialog "$files/a.txt"
+click "$main" 168 22                           # 解く
 sleep 0.5
 import -window root "$out/solved.png"
-
+read -r ox oy _ _ < <(geometry "$main")
 window=$(pixel "$out/solved.png" $((ox + 35)) $((oy + 95)))
-[[ "$window" != "000000" ]] || fail "window colour is black"
-# A given digit stands on the window colour, a digit filled in by the solver on cyan,
-# the corner of its cell stays window colour.
 [[ $(pixel "$out/solved.png" $((ox + 46)) $((oy + 105))) == "$window" ]] || fail "given digit not on window colour"
 [[ $(pixel "$out/solved.png" $((ox + 146)) $((oy + 105))) == "00FFFF" ]] || fail "solver's digit not on cyan"
 [[ $(pixel "$out/solved.png" $((ox + 134)) $((oy + 103))) == "$window" ]] || fail "cell corner not window colour"
-# The thick frame line at x = 30.
 [[ $(pixel "$out/solved.png" $((ox + 29)) $((oy + 300))) == "000000" ]] || fail "frame line missing"
+write_dialog "$files/solved.txt"
+wait_gone "ファイルへの書き出し"
+expect_file "$files/solved.txt" "$solution_a"
 
-click "$main" 510 22          # 閉じる
-for _ in $(seq 100); do
-  kill -0 $pid 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 $pid 2>/dev/null && fail "the program did not end after its close button"
+xdotool windowmove "$main" 100 80
+xdotool windowsize "$main" 640 650
+sleep 0.5
+placed=$(geometry "$main")
+xdotool windowactivate --sync "$main" key alt+F4
+finish "Alt+F4"
+[[ -f "$XDG_CONFIG_HOME/Ostrelle/Mirabon.conf" ]] || fail "no settings file after the first run"
+
+# ---- second run: placement, paths and histories as the first run left them
+"$program" &
+pid=$!
+main=$(find_window "Mirabon（Ver1.01）") || fail "the main window did not appear again"
+sleep 0.5
+[[ $(geometry "$main") == "$placed" ]] || fail "placement $(geometry "$main"), expected $placed"
+
+# The read history's second entry is b.txt; the write history's second is clicks.txt.
+click "$main" 197 53
+dialog=$(find_window "ファイルからの読み込み") || fail "the read dialog did not appear"
+click "$dialog" 200 39
+xdotool key Down
+sleep 0.2
+import -window root "$out/read-dialog.png"
+click "$dialog" 135 122
+wait_gone "ファイルからの読み込み"
+click "$main" 369 22
+dialog=$(find_window "ファイルへの書き出し") || fail "the write dialog did not appear"
+click "$dialog" 200 52
+xdotool key Down
+sleep 0.2
+click "$dialog" 146 135
+question=$(find_window "警告") || fail "no overwrite question for clicks.txt"
+xdotool windowactivate --sync "$question" key Return
+wait_gone "ファイルへの書き出し"
+expect_file "$files/clicks.txt" "$(zeros "$puzzle_b")"
+
+click "$main" 510 22                           # 閉じる
+finish "the close button"
 trap - EXIT
-status=0
-wait $pid || status=$?
-[[ $status -eq 0 ]] || fail "exit code $status"
-echo "end-to-end: window, solve and close passed"
+kill $wm 2>/dev/null || true
+echo "end-to-end: editing, dialogs, solve, settings across two runs passed"
