@@ -273,8 +273,11 @@ void TFMain::ButtonWriteFileClick()
 void TFMain::ButtonToClipBoardClick()
 {
     // A fresh file that only this user can open, removed again on every path.
-    QTemporaryFile file(QDir::tempPath() + "/mirabon-XXXXXX.txt");
-    const std::string path = file.open() ? PathBytes(file.fileName()) : std::string();
+    // Without a temporary folder (TMPDIR naming nothing) there is no file: the
+    // writer and the clipboard routine then report the empty name.
+    const QString folder = QDir::tempPath();
+    QTemporaryFile file(folder + "/mirabon-XXXXXX.txt");
+    const std::string path = !folder.isEmpty() && file.open() ? PathBytes(file.fileName()) : std::string();
     file.close();
     BoardToTextfile(path);
     TextfileToClipboard(path);

@@ -1,8 +1,10 @@
 // The read and write dialogs on the offscreen platform, opened from the main
 // window's buttons; their modal boxes and choosers are answered by the test.
 
+#include <filesystem>
 #include <memory>
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -66,6 +68,29 @@ public:
     QList<QUrl> Opened;
 public slots:
     void open(const QUrl& url) { Opened.push_back(url); }
+};
+
+// Points TMPDIR somewhere else for a while.
+class ScopedTmpDir {
+public:
+    explicit ScopedTmpDir(const std::string& path)
+        : wasSet_(qEnvironmentVariableIsSet("TMPDIR")), old_(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QByteArray::fromStdString(path));
+    }
+    ~ScopedTmpDir()
+    {
+        if (wasSet_)
+            qputenv("TMPDIR", old_);
+        else
+            qunsetenv("TMPDIR");
+    }
+    ScopedTmpDir(const ScopedTmpDir&) = delete;
+    ScopedTmpDir& operator=(const ScopedTmpDir&) = delete;
+
+private:
+    bool wasSet_;
+    QByteArray old_;
 };
 
 // Counts paint events of the main window that reach the board.
@@ -437,6 +462,83 @@ private slots:
         QCOMPARE(shown, listed);
         QCOMPARE(box.currentText(), choose ? chosen : typed);
         QCOMPARE(Items(box), QStringList({"x"}));
+    }
+
+    // The clipboard command puts the board's 171 bytes on the clipboard through a
+    // temporary file in TMPDIR, which is gone afterwards.
+    void clipboardCommandCopiesTheBoard()
+    {
+        Board.Cells = mirabon::testing::CellsFromReadingOrder(kPuzzle);
+        const TempDir tmp;
+        {
+            const ScopedTmpDir useTmp(tmp.Path().string());
+            QApplication::clipboard()->clear();
+            QTest::mouseClick(FMain->ButtonToClipBoard, Qt::LeftButton);
+        }
+        const QString text = QApplication::clipboard()->text();
+        QCOMPARE(text.size(), 171);
+        QCOMPARE(text.toStdString(), mirabon::CellsToText(Board.Cells));
+        QVERIFY(text.contains("\r\n"));
+        QVERIFY(std::filesystem::is_empty(tmp.Path()));
+    }
+
+    // Without a usable temporary folder the writer's failure and then the
+    // clipboard routine's open failure are shown; nothing is left behind.
+    void clipboardCommandWithoutATemporaryFolder()
+    {
+        ModalSteps boxes;
+        boxes.AnswerBox();
+        boxes.AnswerBox();
+        {
+            const ScopedTmpDir useTmp(dir->File("no-such-folder"));
+            QTest::mouseClick(FMain->ButtonToClipBoard, Qt::LeftButton);
+        }
+        QVERIFY(boxes.AllDone());
+        QCOMPARE(boxes.Boxes.size(), std::size_t{2});
+        QCOMPARE(boxes.Boxes[0].Text, QString("ファイルに出力できません"));
+        QCOMPARE(boxes.Boxes[1].Title, QString("エラー"));
+        QCOMPARE(boxes.Boxes[1].Text, QString("ファイル\n\nのオープンに失敗しました"));
+        QVERIFY(!std::filesystem::exists(dir->File("no-such-folder")));
+    }
+
+    // The write dialog's copy button copies the named file as it is on disk and keeps the
+    // dialog open; a file that does not exist is reported.
+    void copyButtonCopiesTheNamedFile_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("existing file") << true;
+        QTest::newRow("missing file") << false;
+    }
+    void copyButtonCopiesTheNamedFile()
+    {
+        QFETCH(bool, exists);
+        const std::string target = dir->File("copy me.txt");
+        if (exists)
+            WriteBytes(target, "line one\r\nline two\r\n");
+        FWriteFile->OutFilePath->clear();
+        FWriteFile->OutFilePath->setCurrentText(Q(target));
+        QApplication::clipboard()->setText("before");
+        ModalSteps steps;
+        bool stillOpen = false;
+        steps.OnModal<TFWriteFile>([](TFWriteFile* dialog) { dialog->ButtonOutfileToClipboard->click(); });
+        if (!exists)
+            steps.AnswerBox();
+        steps.OnModal<TFWriteFile>([&](TFWriteFile* dialog) {
+            stillOpen = dialog->isVisible();
+            dialog->reject();
+        });
+        QTest::mouseClick(FMain->ButtonWriteFile, Qt::LeftButton);
+        QVERIFY(steps.AllDone());
+        QVERIFY(stillOpen);
+        QCOMPARE(FWriteFile->OutFilePath->count(), 0);
+        if (exists) {
+            QVERIFY(steps.Boxes.empty());
+            QCOMPARE(QApplication::clipboard()->text(), QString("line one\r\nline two\r\n"));
+        } else {
+            QCOMPARE(steps.Boxes.size(), std::size_t{1});
+            QCOMPARE(steps.Boxes[0].Text, "ファイル\n" + Q(target) + "\nのオープンに失敗しました");
+            QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+        }
     }
 
     // View opens the named file with the desktop; a relative name is taken from the current directory.
