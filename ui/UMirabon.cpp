@@ -325,7 +325,7 @@ void TFMain::LoadSettings()
     // unknown; the placement is applied again once it is.
     if (!windowHandle() || !windowHandle()->isExposed())
         pendingPlacement_ = wanted;
-    if (placement.WindowState) {
+    if (placement.WindowState && *placement.WindowState >= 0 && *placement.WindowState <= 2) {
         static constexpr Qt::WindowState kStates[] = {Qt::WindowNoState, Qt::WindowMinimized,
                                                       Qt::WindowMaximized};
         setWindowState(kStates[*placement.WindowState]);
