@@ -3,6 +3,10 @@
 #include <array>
 #include <bit>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mirabon::band {
 
 namespace {
@@ -82,15 +86,44 @@ constexpr BandBits ColumnsTwiceOf(BandBits bits)
     return ((bits & bits >> 9) | (bits & bits >> 18) | (bits >> 9 & bits >> 18)) & kRow;
 }
 
+// Removes `cells` from nine side-by-side digit sets; bit d of the result
+// tells whether digit d lost any.
+inline std::uint32_t RemoveFromNineDigits(BandBits* digits, BandBits cells)
+{
+#if defined(__SSE2__)
+    const __m128i remove = _mm_set1_epi32(static_cast<int>(cells));
+    const __m128i zero = _mm_setzero_si128();
+    std::uint32_t changed = 0;
+    for (int first = 0; first < 8; first += 4) {
+        auto* four = reinterpret_cast<__m128i*>(digits + first);
+        const __m128i bits = _mm_loadu_si128(four);
+        const __m128i kept = _mm_cmpeq_epi32(_mm_and_si128(bits, remove), zero);
+        changed |= static_cast<std::uint32_t>(~_mm_movemask_ps(_mm_castsi128_ps(kept)) & 0xF) << first;
+        _mm_storeu_si128(four, _mm_andnot_si128(remove, bits));
+    }
+    changed |= std::uint32_t{(digits[8] & cells) != 0} << 8;
+    digits[8] &= ~cells;
+    return changed;
+#else
+    std::uint32_t changed = 0;
+    for (int digit = 0; digit < 9; ++digit) {
+        changed |= std::uint32_t{(digits[digit] & cells) != 0} << digit;
+        digits[digit] &= ~cells;
+    }
+    return changed;
+#endif
+}
+
 // The open cell to branch on: a cell with two candidates from the band
-// that has most of them, else an open cell with the fewest candidates.
+// that has most of them (a branch there fixes more at once), else an open
+// cell with the fewest candidates.
 void ChooseBranchCell(const Grid& grid, int& bestBand, BandBits& bestBit)
 {
     int mostPairs = 0;
     for (int band = 0; band < 3; ++band) {
         BandBits one = 0, two = 0, three = 0;
         for (int digit = 0; digit < 9; ++digit) {
-            const BandBits bits = grid.Candidates[3 * digit + band];
+            const BandBits bits = grid.Of(digit, band);
             three |= two & bits;
             two |= one & bits;
             one |= bits;
@@ -100,7 +133,15 @@ void ChooseBranchCell(const Grid& grid, int& bestBand, BandBits& bestBit)
         if (count > mostPairs) {
             mostPairs = count;
             bestBand = band;
-            bestBit = LowestBit(pairs);
+            // Within the band, from the row with the most of them.
+            int mostInRow = 0;
+            for (int row = 0; row < 3; ++row) {
+                const BandBits inRow = pairs & (kRow << (9 * row));
+                if (const int n = CountBits(inRow); n > mostInRow) {
+                    mostInRow = n;
+                    bestBit = LowestBit(inRow);
+                }
+            }
         }
     }
     if (mostPairs > 0)
@@ -111,7 +152,7 @@ void ChooseBranchCell(const Grid& grid, int& bestBand, BandBits& bestBit)
             const BandBits bit = LowestBit(open);
             int count = 0;
             for (int digit = 0; digit < 9; ++digit)
-                count += (grid.Candidates[3 * digit + band] & bit) != 0;
+                count += (grid.Of(digit, band) & bit) != 0;
             if (count < fewest) {
                 fewest = count;
                 bestBand = band;
@@ -139,7 +180,7 @@ bool SearchFrom(Grid& grid, SearchState& state)
     int digits[9];
     int count = 0;
     for (int digit = 0; digit < 9; ++digit)
-        if (grid.Candidates[3 * digit + band] & bit)
+        if (grid.Of(digit, band) & bit)
             digits[count++] = digit;
     for (int i = 0; i + 1 < count; ++i) {
         Grid child = grid;
@@ -174,7 +215,7 @@ private:
 
 void Propagation::Fix(int digit, int band, BandBits bit)
 {
-    const int index = 3 * digit + band;
+    const int index = IndexOf(digit, band);
     grid_.Candidates[index] &= ~RowOfBit(bit) | bit;
     dirty_ |= 1u << index;
 }
@@ -186,7 +227,7 @@ void Propagation::MarkAll()
 
 void Propagation::Keep(int digit, int band, BandBits keep)
 {
-    KeepAt(3 * digit + band, keep);
+    KeepAt(IndexOf(digit, band), keep);
 }
 
 inline void Propagation::KeepAt(int index, BandBits keep)
@@ -199,8 +240,8 @@ inline void Propagation::KeepAt(int index, BandBits keep)
 
 inline bool Propagation::Band(int index)
 {
-    const int digit = index / 3;
-    const int band = index - 3 * digit;
+    const int band = index / 9;
+    const int digit = index - 9 * band;
     BandBits bits = grid_.Candidates[index];
     const unsigned matrix = kBoxesOfRow[bits & kRow] | kBoxesOfRow[(bits >> 9) & kRow] << 3 |
                             kBoxesOfRow[bits >> 18] << 6;
@@ -211,16 +252,17 @@ inline bool Propagation::Band(int index)
     const BandBits singles = kSingleOfRow[bits & kRow] |
                              BandBits{kSingleOfRow[(bits >> 9) & kRow]} << 9 |
                              BandBits{kSingleOfRow[bits >> 18]} << 18;
-    if (const BandBits columns = ColumnsOf(singles)) {
-        const BandBits keep = ~(columns * kColumnsToBand);
-        KeepAt(index + (band == 2 ? -2 : 1), keep);
-        KeepAt(index + (band == 0 ? 2 : -1), keep);
-    }
+    // A single whose cell is fixed already did all of this when it was fixed.
     if (const BandBits fresh = singles & grid_.Open[band]) {
+        const BandBits keep = ~(ColumnsOf(fresh) * kColumnsToBand);
+        KeepAt(index + (band == 2 ? -18 : 9), keep);
+        KeepAt(index + (band == 0 ? 18 : -9), keep);
         grid_.Open[band] &= ~fresh;
-        for (int other = band; other < 27; other += 3)
-            if (other != index)
-                KeepAt(other, ~fresh);
+        // Fixed cells leave every other digit of the band.
+        BandBits* digits = &grid_.Candidates[IndexOf(0, band)];
+        const std::uint32_t changed = RemoveFromNineDigits(digits, fresh);
+        digits[digit] = bits;
+        dirty_ |= (changed & ~(1u << digit)) << IndexOf(0, band);
     }
     return true;
 }
@@ -230,7 +272,7 @@ inline bool Propagation::Stacks(unsigned digits)
     for (int digit = 0; digit < 9; ++digit) {
         if (!(digits & (1u << digit)))
             continue;
-        const BandBits* bands = &grid_.Candidates[3 * digit];
+        const BandBits bands[3] = {grid_.Of(digit, 0), grid_.Of(digit, 1), grid_.Of(digit, 2)};
         BandBits columns[3];
         BandBits twice = 0;
         for (int band = 0; band < 3; ++band) {
@@ -251,7 +293,7 @@ inline bool Propagation::Stacks(unsigned digits)
                 allowed[band] |= ((pairs >> (3 * band)) & 7) << shift;
         }
         for (int band = 0; band < 3; ++band) {
-            KeepAt(3 * digit + band, allowed[band] * kColumnsToBand);
+            KeepAt(IndexOf(digit, band), allowed[band] * kColumnsToBand);
             columns[band] &= allowed[band];
         }
         // Columns left with one cell: in one band only, and once there.
@@ -260,7 +302,7 @@ inline bool Propagation::Stacks(unsigned digits)
         if (!single)
             continue;
         for (int band = 0; band < 3; ++band)
-            for (BandBits cells = bands[band] & ((single & columns[band]) * kColumnsToBand) &
+            for (BandBits cells = grid_.Of(digit, band) & ((single & columns[band]) * kColumnsToBand) &
                                   grid_.Open[band];
                  cells; cells &= cells - 1)
                 Fix(digit, band, LowestBit(cells));
@@ -276,7 +318,7 @@ inline bool Propagation::NakedSingles(unsigned bands)
         BandBits any = 0;
         BandBits several = 0;
         for (int digit = 0; digit < 9; ++digit) {
-            const BandBits bits = grid_.Candidates[3 * digit + band];
+            const BandBits bits = grid_.Of(digit, band);
             several |= any & bits;
             any |= bits;
         }
@@ -286,7 +328,7 @@ inline bool Propagation::NakedSingles(unsigned bands)
         for (BandBits singles = open & ~several; singles; singles &= singles - 1) {
             const BandBits bit = LowestBit(singles);
             int digit = 0;
-            while (digit < 9 && !(grid_.Candidates[3 * digit + band] & bit))
+            while (digit < 9 && !(grid_.Of(digit, band) & bit))
                 ++digit;
             if (digit == 9)
                 return false;  // a single fixed earlier in this pass took its only digit
@@ -298,28 +340,35 @@ inline bool Propagation::NakedSingles(unsigned bands)
 
 bool Propagation::Run()
 {
-    unsigned bands = 0;
-    unsigned digits = 0;
+    // Entries looked at since the last pass of naked singles, and of stacks.
+    std::uint32_t singlesDue = 0;
+    std::uint32_t stacksDue = 0;
     for (;;) {
+        std::uint32_t looked = 0;
         while (dirty_) {
             const int index = std::countr_zero(dirty_);
             dirty_ &= dirty_ - 1;
-            bands |= 1u << (index % 3);
-            digits |= 1u << (index / 3);
+            looked |= 1u << index;
             if (!Band(index))
                 return false;
         }
-        if (bands) {
+        singlesDue |= looked;
+        stacksDue |= looked;
+        if (singlesDue) {
+            const unsigned bands = unsigned{(singlesDue & kRow) != 0} |
+                                   unsigned{(singlesDue & (kRow << 9)) != 0} << 1 |
+                                   unsigned{(singlesDue & (kRow << 18)) != 0} << 2;
+            singlesDue = 0;
             if (!NakedSingles(bands))
                 return false;
-            bands = 0;
             if (dirty_)
                 continue;
         }
-        if (digits) {
+        if (stacksDue) {
+            const unsigned digits = ColumnsOf(stacksDue);  // bit d: digit d in some band
+            stacksDue = 0;
             if (!Stacks(digits))
                 return false;
-            digits = 0;
             if (dirty_)
                 continue;
         }
@@ -343,13 +392,13 @@ bool Load(const CellArray& cells, Grid& grid)
             const int band = BandOf(row);
             const BandBits bit = CellBit(column, row);
             const int digit = value - 1;
-            if (!(grid.Candidates[3 * digit + band] & bit))
+            if (!(grid.Of(digit, band) & bit))
                 return false;  // a given of the same row or cell already took it
             // The cell leaves the other digits at once, so two givens in one
             // unit meet as an empty row, box or column when propagating.
             for (int other = 0; other < 9; ++other)
                 if (other != digit)
-                    grid.Candidates[3 * other + band] &= ~bit;
+                    grid.Candidates[IndexOf(other, band)] &= ~bit;
             propagation.Fix(digit, band, bit);
         }
     return propagation.Run();
@@ -364,7 +413,7 @@ void ToCells(const Grid& grid, CellArray& cells)
 {
     for (int digit = 0; digit < 9; ++digit)
         for (int band = 0; band < 3; ++band)
-            for (BandBits bits = grid.Candidates[3 * digit + band]; bits; bits &= bits - 1) {
+            for (BandBits bits = grid.Of(digit, band); bits; bits &= bits - 1) {
                 const int bit = std::countr_zero(bits);
                 cells[static_cast<std::size_t>(CellIndex(bit % 9, 3 * band + bit / 9))] = digit + 1;
             }

@@ -20,8 +20,8 @@
 //     of each stack; a column left with one cell fixes the digit there.
 //   - cells: an open cell left with one digit fixes that digit.
 // The search branches on a cell with two candidates, taken from the band
-// that has the most such cells, else on an open cell with the fewest
-// candidates. Nothing is allocated: a search keeps one Grid per level on the
+// (and its row) with the most such cells, else on an open cell with the
+// fewest candidates. Nothing is allocated: a search keeps one Grid per level on the
 // stack (at most 81 levels). No state is shared, so threads may search
 // different grids at the same time.
 
@@ -35,9 +35,15 @@ using BandBits = std::uint32_t;
 
 inline constexpr BandBits kBandCells = 0x7FFFFFF;  // all 27 cells of a band
 
+// Digit 0..8 stands for 1..9. The nine digits of a band lie side by side,
+// so a change to one cell reaches all of them in one sweep.
+constexpr int IndexOf(int digit, int band) { return 9 * band + digit; }
+
 struct Grid {
-    BandBits Candidates[27];  // index 3 * digit + band, digit 0..8 standing for 1..9
+    BandBits Candidates[27];  // at IndexOf(digit, band)
     BandBits Open[3];         // per band: cells whose digit is not fixed yet
+
+    BandBits Of(int digit, int band) const { return Candidates[IndexOf(digit, band)]; }
 };
 
 constexpr int BandOf(int row) { return row / 3; }

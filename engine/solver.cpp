@@ -83,8 +83,8 @@ bool ComesBefore(const Grid& a, const Grid& b, const DigitOrderTable& order)
     for (int k = 0; k < kDigits; ++k) {
         const int digit = DigitAt(order, k);
         for (int boxRow = 0; boxRow < 3; ++boxRow) {
-            const BandBits bitsA = a.Candidates[3 * digit + boxRow];
-            const BandBits bitsB = b.Candidates[3 * digit + boxRow];
+            const BandBits bitsA = a.Of(digit, boxRow);
+            const BandBits bitsB = b.Of(digit, boxRow);
             if (bitsA == bitsB)
                 continue;
             for (int boxColumn = 0; boxColumn < 3; ++boxColumn) {
@@ -126,7 +126,7 @@ void WalkSearchOrder(Grid grid, const DigitOrderTable& order, Grid& known)
     for (int k = 0; k < kDigits; ++k) {
         const int digit = DigitAt(order, k);
         for (int boxRow = 0; boxRow < 3; ++boxRow) {
-            const int index = 3 * digit + boxRow;
+            const int index = band::IndexOf(digit, boxRow);
             for (int boxColumn = 0; boxColumn < 3; ++boxColumn) {
                 const BandBits knownCell = known.Candidates[index] & band::BoxCells(boxColumn);
                 const BandBits* earlier = &kEarlierInBox[static_cast<std::size_t>(std::countr_zero(knownCell))];
