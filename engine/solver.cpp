@@ -13,11 +13,10 @@
 // box, comes first.
 //
 // How it is found, with the complete solver of band_solver.h:
-//   1. Search the completions up to kEnumerationLimit, keeping the earliest
-//      in that order. None: NoSolution. Fewer than the limit: all were seen,
-//      and the earliest is the answer.
-//   2. Otherwise walk the steps in search order with a known completion K
-//      (the earliest seen) and a grid holding the givens and the cells
+//   1. Search for up to two completions, keeping the earlier in that order.
+//      None: NoSolution. One: it is the answer.
+//   2. Several: walk the steps in search order with a known completion K
+//      (the earlier of the two) and a grid holding the givens and the cells
 //      chosen so far. At a step, only the candidate cells placed before K's
 //      cell need a test: K shows that its own cell leaves a completion. Each
 //      such cell, in order, is tested by a search for one completion of the
@@ -45,8 +44,10 @@ namespace {
 using band::BandBits;
 using band::Grid;
 
-// With up to this many completions the first search sees them all.
-constexpr int kEnumerationLimit = 8;
+// The first search tells none, one and several apart. (Searching on for
+// more completions, to skip the walk when there are few, costs more than
+// it saves on boards with several.)
+constexpr int kEnumerationLimit = 2;
 
 // Bit of a band (9*row + column) -> its place in its box, column by column,
 // each column top to bottom.
@@ -129,13 +130,11 @@ void WalkSearchOrder(Grid grid, const DigitOrderTable& order, Grid& known)
             const int index = band::IndexOf(digit, boxRow);
             for (int boxColumn = 0; boxColumn < 3; ++boxColumn) {
                 const BandBits knownCell = known.Candidates[index] & band::BoxCells(boxColumn);
-                const BandBits* earlier = &kEarlierInBox[static_cast<std::size_t>(std::countr_zero(knownCell))];
-                BandBits untested = grid.Candidates[index] & *earlier;
-                if (untested && !pending.Run())
+                const BandBits earlier = kEarlierInBox[static_cast<std::size_t>(std::countr_zero(knownCell))];
+                if ((grid.Candidates[index] & earlier) && !pending.Run())
                     return;  // cannot happen: K completes the grid
                 bool chosen = false;
-                for (untested = grid.Candidates[index] & *earlier; untested;
-                     untested = grid.Candidates[index] & *earlier) {
+                while (const BandBits untested = grid.Candidates[index] & earlier) {
                     const BandBits cell = FirstInBox(untested);
                     Grid trial = grid;
                     band::Propagation fix(trial);
