@@ -15,18 +15,25 @@
 // How it is found, with the complete solver of band_solver.h:
 //   1. Search for up to two completions, keeping the earlier in that order.
 //      None: NoSolution. One: it is the answer.
-//   2. Several: walk the steps in search order with a known completion K
-//      (the earlier of the two) and a grid holding the givens and the cells
-//      chosen so far. At a step, only the candidate cells placed before K's
+//   2. Several: search depth first in the search order itself, branching at
+//      the first (digit, box) step not yet settled on its candidate cells in
+//      box order, with full propagation at every node. Propagation removes
+//      only cells that have no completion, so the first completion this
+//      meets is the answer. It is fast when the first completion lies near
+//      the start (sparse boards, most boards with several completions) but
+//      can backtrack long on others, so it has a budget of nodes.
+//   3. Over budget: walk the steps in search order with a known completion
+//      K (the earlier of the two of step 1) and a grid holding the givens
+//      and the cells chosen so far. At a step, only the candidate cells placed before K's
 //      cell need a test: K shows that its own cell leaves a completion. Each
 //      such cell, in order, is tested by a search for one completion of the
 //      grid with that cell fixed; the first that has one is chosen and its
 //      completion becomes K; a cell without one is dropped from the grid.
 //      When none has one, K's cell is chosen.
 //   Each step only narrows the grid, so no choice is ever taken back, and
-//   after the last step K is the answer. The tests search bounded grids
-//   with full propagation, so even boards on which the literal search would
-//   run for hours take microseconds.
+//   after the last step K is the answer. The tests are searches with full
+//   propagation and branching on the most constrained cell, so even boards
+//   on which the literal search would run for hours take microseconds.
 
 #include "engine/solver.h"
 
@@ -34,6 +41,7 @@
 #include <bit>
 
 #include "engine/band_solver.h"
+#include "engine/first_completion.h"
 
 namespace mirabon {
 
@@ -48,6 +56,7 @@ using band::Grid;
 // more completions, to skip the walk when there are few, costs more than
 // it saves on boards with several.)
 constexpr int kEnumerationLimit = 2;
+
 
 // Bit of a band (9*row + column) -> its place in its box, column by column,
 // each column top to bottom.
@@ -117,7 +126,44 @@ private:
     bool seen_ = false;
 };
 
-// Step 2 of the method above: `grid` holds the propagated givens, `known`
+enum class InOrder { Found, NoCompletion, OverBudget };
+
+// Depth first in the search order itself, with full propagation: at the
+// first (digit, box) step from `step` on that is not settled, each candidate
+// cell in box order. The first completion it meets is the answer. Gives up
+// after `budget` branching nodes: on hard boards this order can be slow.
+InOrder SearchInOrder(Grid& grid, const DigitOrderTable& order, int step, int& budget, Grid& first)
+{
+    if (band::IsComplete(grid)) {
+        first = grid;
+        return InOrder::Found;
+    }
+    if (--budget < 0)
+        return InOrder::OverBudget;
+    for (; step < 81; ++step) {
+        const int digit = DigitAt(order, step / 9);
+        const int boxRow = step % 9 / 3;
+        BandBits cells = grid.Of(digit, boxRow) & band::BoxCells(step % 3);
+        if ((cells & (cells - 1)) == 0)
+            continue;
+        while (cells) {
+            const BandBits cell = FirstInBox(cells);
+            cells &= ~cell;
+            Grid child = grid;
+            band::Propagation fix(child);
+            fix.Fix(digit, boxRow, cell);
+            if (!fix.Run())
+                continue;
+            const InOrder result = SearchInOrder(child, order, step + 1, budget, first);
+            if (result != InOrder::NoCompletion)
+                return result;
+        }
+        return InOrder::NoCompletion;
+    }
+    return InOrder::NoCompletion;  // every step settled, yet not complete: cannot happen
+}
+
+// Step 3 of the method above: `grid` holds the propagated givens, `known`
 // one of their completions; afterwards `known` is the earliest.
 void WalkSearchOrder(Grid grid, const DigitOrderTable& order, Grid& known)
 {
@@ -158,8 +204,10 @@ void WalkSearchOrder(Grid grid, const DigitOrderTable& order, Grid& known)
     }
 }
 
-// The first completion of valid givens in search order; false when none.
-bool FirstCompletion(const CellArray& givens, const DigitOrderTable& order, CellArray& cells)
+}  // namespace
+
+bool FirstCompletion(const CellArray& givens, const DigitOrderTable& order, CellArray& cells,
+                     int inOrderBudget)
 {
     Grid start;
     if (!band::Load(givens, start))
@@ -169,11 +217,19 @@ bool FirstCompletion(const CellArray& givens, const DigitOrderTable& order, Cell
     if (found == 0)
         return false;
     Grid known = earliest.Earliest();
-    if (found == kEnumerationLimit)
-        WalkSearchOrder(start, order, known);
+    if (found == kEnumerationLimit) {
+        int budget = inOrderBudget;
+        Grid first;
+        if (SearchInOrder(start, order, 0, budget, first) == InOrder::Found)
+            known = first;
+        else
+            WalkSearchOrder(start, order, known);
+    }
     band::ToCells(known, cells);
     return true;
 }
+
+namespace {
 
 // Clears the seen flags, then walks one unit; false at the first repeated digit.
 template <typename CellOfUnit>

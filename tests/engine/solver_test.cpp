@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/first_completion.h"
 #include "engine/literal_search.h"
 #include "engine/solver.h"
 #include "common/board_text.h"
@@ -210,13 +211,15 @@ TEST(SolverProperty, AgreesWithTheLiteralSearchOnRandomBoards)
 }
 
 // Where the literal search would run long, the first completion in search
-// order is built from its definition by the independent slow checker.
+// order is built from its definition by the independent slow checker. Both
+// ways of the solver are held to it: the search in search order (with a
+// large budget) and the walk (with none).
 TEST(SolverProperty, AgreesWithTheDefinitionOnSparseAndContradictoryBoards)
 {
     std::mt19937 random(7041);
-    int results[3] = {};
     constexpr BoardKind kKinds[] = {BoardKind::FewGivens, BoardKind::SeveralCompletions,
                                     BoardKind::OneGivenChanged, BoardKind::OneGivenChanged};
+    int results[3] = {};
     for (int i = 0; i < 300; ++i) {
         const BoardKind kind = kKinds[i % 4];
         const CellArray givens = RandomBoard(kind, random);
@@ -228,8 +231,14 @@ TEST(SolverProperty, AgreesWithTheDefinitionOnSparseAndContradictoryBoards)
             continue;
         const std::optional<CellArray> expected = testing::FirstCompletionByDefinition(givens, DigitOrder);
         ASSERT_EQ(result, expected ? Success : NoSolution) << "board " << ReadingOrder(givens);
-        ASSERT_EQ(ReadingOrder(board.Cells), ReadingOrder(expected ? *expected : givens))
-            << "board " << ReadingOrder(givens);
+        const std::string expectedGrid = ReadingOrder(expected ? *expected : givens);
+        ASSERT_EQ(ReadingOrder(board.Cells), expectedGrid) << "board " << ReadingOrder(givens);
+        for (const int budget : {0, 1000000}) {
+            CellArray cells = givens;
+            ASSERT_EQ(FirstCompletion(givens, DigitOrder, cells, budget), expected.has_value())
+                << "budget " << budget << ", board " << ReadingOrder(givens);
+            ASSERT_EQ(ReadingOrder(cells), expectedGrid) << "budget " << budget << ", board " << ReadingOrder(givens);
+        }
     }
     EXPECT_GT(results[Success], 150);
     EXPECT_GT(results[NoSolution], 30);
@@ -304,6 +313,12 @@ TEST_P(ReferenceBoardTable, GivesTheLiteralSearchResult)
     EXPECT_EQ(ReadingOrder(board.Cells), reference.grid ? std::string(reference.grid) : ReadingOrder(BoardFromReadingOrder(reference.puzzle).Cells))
         << "puzzle " << reference.puzzle << " (" << reference.source << ")";
     EXPECT_EQ(board.Mode, result == Success ? Solved : Unsolved);
+    if (reference.result == InvalidGivens)
+        return;
+    const CellArray givens = testing::CellsFromReadingOrder(reference.puzzle);
+    CellArray walked = givens;
+    EXPECT_EQ(FirstCompletion(givens, BuildDigitOrder(givens), walked, 0), reference.result == Success);
+    EXPECT_EQ(ReadingOrder(walked), ReadingOrder(board.Cells)) << "by the walk alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Solver, ReferenceBoardTable, ::testing::ValuesIn(testing::kReferenceBoards),
