@@ -1,10 +1,233 @@
+// Solve gives the first completion in the order of the literal search
+// (literal_search.h) without running that search, whose effort has no bound.
+//
+// Why a lexicographic minimum: the literal search settles one (digit, box)
+// step at a time, digits by DigitOrder, boxes in reading order, and tries
+// the cells of a box column by column, each column top to bottom. Every
+// completion of the givens is reached by exactly one path of that search
+// (at each step the completion's cell for that digit is empty and free, or
+// holds the digit as a given), and every path that reaches the end is a
+// completion. A depth-first search meets its leaves in the order of their
+// paths, so its answer is the completion whose sequence of cells, one per
+// (digit, box) step in search order, compared by the cell's place in its
+// box, comes first.
+//
+// How it is found, with the complete solver of band_solver.h:
+//   1. Search for up to two completions, keeping the earlier in that order.
+//      None: NoSolution. One: it is the answer.
+//   2. Several: search depth first in the search order itself, branching at
+//      the first (digit, box) step not yet settled on its candidate cells in
+//      box order, with full propagation at every node. Propagation removes
+//      only cells that have no completion, so the first completion this
+//      meets is the answer. It is fast when the first completion lies near
+//      the start (sparse boards, most boards with several completions) but
+//      can backtrack long on others, so it has a budget of nodes.
+//   3. Over budget: walk the steps in search order with a known completion
+//      K (the earlier of the two of step 1) and a grid holding the givens
+//      and the cells chosen so far. At a step, only the candidate cells placed before K's
+//      cell need a test: K shows that its own cell leaves a completion. Each
+//      such cell, in order, is tested by a search for one completion of the
+//      grid with that cell fixed; the first that has one is chosen and its
+//      completion becomes K; a cell without one is dropped from the grid.
+//      When none has one, K's cell is chosen.
+//   Each step only narrows the grid, so no choice is ever taken back, and
+//   after the last step K is the answer. The tests are searches with full
+//   propagation and branching on the most constrained cell, so even boards
+//   on which the literal search would run for hours take microseconds.
+
 #include "engine/solver.h"
 
-#include "engine/literal_search.h"
+#include <array>
+#include <bit>
+
+#include "engine/band_solver.h"
+#include "engine/first_completion.h"
 
 namespace mirabon {
 
 thread_local DigitOrderTable DigitOrder{1, 2, 3, 4, 5, 6, 7, 8, 9};
+
+namespace {
+
+using band::BandBits;
+using band::Grid;
+
+// The first search tells none, one and several apart. (Searching on for
+// more completions, to skip the walk when there are few, costs more than
+// it saves on boards with several.)
+constexpr int kEnumerationLimit = 2;
+
+
+// Bit of a band (9*row + column) -> its place in its box, column by column,
+// each column top to bottom.
+constexpr int PlaceInBoxOf(int bit) { return 3 * (bit % 9 % 3) + bit / 9; }
+
+// Bit of a band -> the cells of its box that come before it.
+constexpr std::array<BandBits, 27> kEarlierInBox = [] {
+    std::array<BandBits, 27> table{};
+    for (int bit = 0; bit < 27; ++bit)
+        for (int other = 0; other < 27; ++other)
+            if (other % 9 / 3 == bit % 9 / 3 && PlaceInBoxOf(other) < PlaceInBoxOf(bit))
+                table[static_cast<std::size_t>(bit)] |= BandBits{1} << other;
+    return table;
+}();
+
+// The first of the cells (all in one box of a band) in box order.
+BandBits FirstInBox(BandBits cells)
+{
+    constexpr BandBits kColumn = 0x40201;
+    for (int column = 0; column < 9; ++column)
+        if (const BandBits inColumn = cells & (kColumn << column))
+            return inColumn & (0u - inColumn);  // lowest row first
+    return 0;
+}
+
+int DigitAt(const DigitOrderTable& order, int k)
+{
+    return order[static_cast<std::size_t>(k)] - 1;
+}
+
+// True when completion a comes before completion b in the search order.
+bool ComesBefore(const Grid& a, const Grid& b, const DigitOrderTable& order)
+{
+    for (int k = 0; k < kDigits; ++k) {
+        const int digit = DigitAt(order, k);
+        for (int boxRow = 0; boxRow < 3; ++boxRow) {
+            const BandBits bitsA = a.Of(digit, boxRow);
+            const BandBits bitsB = b.Of(digit, boxRow);
+            if (bitsA == bitsB)
+                continue;
+            for (int boxColumn = 0; boxColumn < 3; ++boxColumn) {
+                const BandBits cellA = bitsA & band::BoxCells(boxColumn);
+                const BandBits cellB = bitsB & band::BoxCells(boxColumn);
+                if (cellA != cellB)
+                    return PlaceInBoxOf(std::countr_zero(cellA)) < PlaceInBoxOf(std::countr_zero(cellB));
+            }
+        }
+    }
+    return false;
+}
+
+class EarliestCompletion final : public band::CompletionSink {
+public:
+    explicit EarliestCompletion(const DigitOrderTable& order) : order_(order) {}
+    bool Take(const Grid& completion) override
+    {
+        if (!seen_ || ComesBefore(completion, earliest_, order_))
+            earliest_ = completion;
+        seen_ = true;
+        return true;
+    }
+    const Grid& Earliest() const { return earliest_; }
+
+private:
+    const DigitOrderTable& order_;
+    Grid earliest_{};
+    bool seen_ = false;
+};
+
+enum class InOrder { Found, NoCompletion, OverBudget };
+
+// Depth first in the search order itself, with full propagation: at the
+// first (digit, box) step from `step` on that is not settled, each candidate
+// cell in box order. The first completion it meets is the answer. Gives up
+// after `budget` branching nodes: on hard boards this order can be slow.
+InOrder SearchInOrder(Grid& grid, const DigitOrderTable& order, int step, int& budget, Grid& first)
+{
+    if (band::IsComplete(grid)) {
+        first = grid;
+        return InOrder::Found;
+    }
+    if (--budget < 0)
+        return InOrder::OverBudget;
+    for (; step < 81; ++step) {
+        const int digit = DigitAt(order, step / 9);
+        const int boxRow = step % 9 / 3;
+        BandBits cells = grid.Of(digit, boxRow) & band::BoxCells(step % 3);
+        if ((cells & (cells - 1)) == 0)
+            continue;
+        while (cells) {
+            const BandBits cell = FirstInBox(cells);
+            cells &= ~cell;
+            Grid child = grid;
+            band::Propagation fix(child);
+            fix.Fix(digit, boxRow, cell);
+            if (!fix.Run())
+                continue;
+            const InOrder result = SearchInOrder(child, order, step + 1, budget, first);
+            if (result != InOrder::NoCompletion)
+                return result;
+        }
+        return InOrder::NoCompletion;
+    }
+    return InOrder::NoCompletion;  // every step settled, yet not complete: cannot happen
+}
+
+// Step 3 of the method above: `grid` holds the propagated givens, `known`
+// one of their completions; afterwards `known` is the earliest.
+void WalkSearchOrder(Grid grid, const DigitOrderTable& order, Grid& known)
+{
+    // Choices that K already makes are propagated only when a test needs
+    // the grid to be exact.
+    band::Propagation pending(grid);
+    for (int k = 0; k < kDigits; ++k) {
+        const int digit = DigitAt(order, k);
+        for (int boxRow = 0; boxRow < 3; ++boxRow) {
+            const int index = band::IndexOf(digit, boxRow);
+            for (int boxColumn = 0; boxColumn < 3; ++boxColumn) {
+                const BandBits knownCell = known.Candidates[index] & band::BoxCells(boxColumn);
+                const BandBits earlier = kEarlierInBox[static_cast<std::size_t>(std::countr_zero(knownCell))];
+                if ((grid.Candidates[index] & earlier) && !pending.Run())
+                    return;  // cannot happen: K completes the grid
+                bool chosen = false;
+                while (const BandBits untested = grid.Candidates[index] & earlier) {
+                    const BandBits cell = FirstInBox(untested);
+                    Grid trial = grid;
+                    band::Propagation fix(trial);
+                    fix.Fix(digit, boxRow, cell);
+                    Grid completion;
+                    if (fix.Run() && band::Count(trial, 1, completion) == 1) {
+                        known = completion;
+                        grid = trial;
+                        chosen = true;
+                        break;
+                    }
+                    band::Propagation drop(grid);
+                    drop.Keep(digit, boxRow, ~cell);
+                    if (!drop.Run())
+                        return;  // cannot happen: K completes the grid
+                }
+                if (!chosen)
+                    pending.Fix(digit, boxRow, knownCell);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool FirstCompletion(const CellArray& givens, const DigitOrderTable& order, CellArray& cells,
+                     int inOrderBudget)
+{
+    Grid start;
+    if (!band::Load(givens, start))
+        return false;
+    EarliestCompletion earliest(order);
+    const int found = band::Search(start, kEnumerationLimit, earliest);
+    if (found == 0)
+        return false;
+    Grid known = earliest.Earliest();
+    if (found == kEnumerationLimit) {
+        int budget = inOrderBudget;
+        Grid first;
+        if (SearchInOrder(start, order, 0, budget, first) == InOrder::Found)
+            known = first;
+        else
+            WalkSearchOrder(start, order, known);
+    }
+    band::ToCells(known, cells);
+    return true;
+}
 
 namespace {
 
@@ -15,6 +238,8 @@ bool UnitHasNoDuplicate(const CellArray& cells, CellOfUnit cellOf)
     bool seen[10] = {};
     for (int i = 0; i < 9; ++i) {
         const std::int32_t v = cells[static_cast<std::size_t>(cellOf(i))];
+        if (v < 0 || v > 9)
+            return false;  // not a cell value: refused rather than read out of range
         if (v > 0 && seen[v])
             return false;
         seen[v] = true;
@@ -76,10 +301,27 @@ bool IsFreeInRowAndColumn(const CellArray& cells, std::int32_t c, std::int32_t r
 
 SolveResult Solve(TBoard& board)
 {
-    const literal::LiteralOutcome outcome = literal::LiteralSolve(board);
-    if (outcome.Result != InvalidGivens)
-        DigitOrder = outcome.DigitOrder;
-    return outcome.Result;
+    board.Mode = Unsolved;
+    if (!CheckGivens(board.Cells))
+        return InvalidGivens;
+    DigitOrder = BuildDigitOrder(board.Cells);
+    CellArray completed = board.Cells;
+    if (!FirstCompletion(board.Cells, DigitOrder, completed))
+        return NoSolution;
+    board.Cells = completed;
+    board.Mode = Solved;
+    return Success;
+}
+
+int CountSolutions(const CellArray& cells, int limit)
+{
+    if (limit <= 0 || !CheckGivens(cells))
+        return 0;
+    Grid start;
+    if (!band::Load(cells, start))
+        return 0;
+    Grid first;
+    return band::Count(start, limit, first);
 }
 
 }  // namespace mirabon

@@ -27,7 +27,7 @@ using DigitOrderTable = std::array<std::int32_t, kDigits>;
 extern thread_local DigitOrderTable DigitOrder;
 
 // True when no digit 1..9 stands twice in a column, a row or a box. Empty
-// cells never count. Cells must hold 0..9.
+// cells never count. A value outside 0..9 makes it false.
 bool CheckGivens(const CellArray& cells);
 
 // The digits 1..9, each once, by descending number of givens; equal counts
@@ -38,9 +38,17 @@ DigitOrderTable BuildDigitOrder(const CellArray& cells);
 // examined.
 bool IsFreeInRowAndColumn(const CellArray& cells, std::int32_t c, std::int32_t r, std::int32_t v);
 
-// Solves the board in place. Mode becomes Unsolved at the start and Solved on
-// Success. On InvalidGivens and NoSolution the cells are left exactly as they
-// were. Cells must hold 0..9. PreSolveCopy and SelectedCell are not touched.
+// Solves the board in place: the first completion in the search order above.
+// Mode becomes Unsolved at the start and Solved on Success. On InvalidGivens
+// and NoSolution the cells are left exactly as they were. A value outside
+// 0..9 counts as InvalidGivens. PreSolveCopy and SelectedCell are not
+// touched. Takes microseconds on any board and allocates nothing; threads
+// may solve boards of their own at the same time.
 SolveResult Solve(TBoard& board = Board);
+
+// The number of completions of the givens, counted up to `limit` (so 2 tells
+// "several"). Givens that break the rules (a digit twice in a unit, a value
+// outside 0..9) have none. Thread-safe, allocates nothing.
+int CountSolutions(const CellArray& cells, int limit);
 
 }  // namespace mirabon

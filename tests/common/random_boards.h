@@ -66,6 +66,38 @@ inline CellArray KeepRandomGivens(const CellArray& grid, int givens, std::mt1993
     return cells;
 }
 
+// Keeps `givens` cells of the grid, then gives one of them another digit
+// that its row, column and box do not hold yet: the givens stay free of
+// duplicates but mostly lose every completion. (When no given can take
+// another digit, the board comes back unchanged.)
+inline CellArray KeepGivensChangingOne(const CellArray& grid, int givens, std::mt19937& random)
+{
+    CellArray cells = KeepRandomGivens(grid, givens < 1 ? 1 : givens, random);
+    std::uniform_int_distribution<int> cell(0, kCellCount - 1);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const int at = cell(random);
+        if (cells[static_cast<std::size_t>(at)] == 0)
+            continue;
+        const int column = at / 9;
+        const int row = at % 9;
+        unsigned seen = 0;
+        for (int i = 0; i < 9; ++i) {
+            seen |= 1u << cells[static_cast<std::size_t>(CellIndex(i, row))];
+            seen |= 1u << cells[static_cast<std::size_t>(CellIndex(column, i))];
+            seen |= 1u << cells[static_cast<std::size_t>(
+                        CellIndex(column / 3 * 3 + i / 3, row / 3 * 3 + i % 3))];
+        }
+        std::array<int, 9> digits{1, 2, 3, 4, 5, 6, 7, 8, 9};
+        std::shuffle(digits.begin(), digits.end(), random);
+        for (const int v : digits)
+            if (!(seen & (1u << v))) {
+                cells[static_cast<std::size_t>(at)] = v;
+                return cells;
+            }
+    }
+    return cells;
+}
+
 // `count` random digits at random cells; duplicates in a unit may arise.
 inline CellArray RandomDigits(int count, std::mt19937& random)
 {

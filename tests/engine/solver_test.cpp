@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "engine/first_completion.h"
 #include "engine/literal_search.h"
 #include "engine/solver.h"
 #include "common/board_text.h"
 #include "common/random_boards.h"
+#include "engine/reference_boards.h"
+#include "engine/reference_checker.h"
 
 namespace mirabon {
 namespace {
@@ -144,43 +150,179 @@ TEST(LiteralSearch, ExhaustedBudgetTakesEveryPlacementBack)
     EXPECT_EQ(board.Mode, Unsolved);
 }
 
+// The kinds of boards that the property tests draw.
+enum class BoardKind { FewGivens, SeveralCompletions, GivensOfAGrid, OneGivenChanged, RandomDigits };
+
+CellArray RandomBoard(BoardKind kind, std::mt19937& random)
+{
+    auto between = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    switch (kind) {
+    case BoardKind::FewGivens:
+        return testing::KeepRandomGivens(testing::RandomValidGrid(random), between(0, 12), random);
+    case BoardKind::SeveralCompletions:
+        return testing::KeepRandomGivens(testing::RandomValidGrid(random), between(13, 30), random);
+    case BoardKind::GivensOfAGrid:
+        return testing::KeepRandomGivens(testing::RandomValidGrid(random), between(22, 81), random);
+    case BoardKind::OneGivenChanged:
+        return testing::KeepGivensChangingOne(testing::RandomValidGrid(random), between(8, 40), random);
+    case BoardKind::RandomDigits:
+        return testing::RandomDigits(between(0, 24), random);
+    }
+    return {};
+}
+
+constexpr BoardKind kAllKinds[] = {BoardKind::FewGivens, BoardKind::SeveralCompletions,
+                                   BoardKind::GivensOfAGrid, BoardKind::OneGivenChanged,
+                                   BoardKind::RandomDigits};
+
 // Solve must give what the literal search gives, on every board where that
 // search ends within its budget.
 TEST(SolverProperty, AgreesWithTheLiteralSearchOnRandomBoards)
 {
-    constexpr std::uint64_t kStepBudget = 200000;
+    constexpr std::uint64_t kStepBudget = 100000;
     std::mt19937 random(20261217);
     int finished = 0;
-    int solvedCount = 0;
-    int failedCount = 0;
-    for (int i = 0; i < 3000; ++i) {
+    int results[3] = {};
+    int several = 0;
+    for (int i = 0; i < 6000; ++i) {
         TBoard reference;
-        if (i % 3 == 2) {
-            reference.Cells = testing::RandomDigits(std::uniform_int_distribution<int>(0, 24)(random), random);
-        } else {
-            const CellArray grid = testing::RandomValidGrid(random);
-            reference.Cells = testing::KeepRandomGivens(
-                grid, std::uniform_int_distribution<int>(i % 3 == 0 ? 0 : 22, 81)(random), random);
-        }
+        reference.Cells = RandomBoard(kAllKinds[i % 5], random);
+        const CellArray givens = reference.Cells;
         TBoard fast = reference;
         const literal::LiteralOutcome expected = literal::LiteralSolve(reference, kStepBudget);
         if (!expected.Finished)
             continue;
         ++finished;
         const SolveResult result = Solve(fast);
-        ASSERT_EQ(result, expected.Result) << "board " << ReadingOrder(fast.Cells);
-        ASSERT_EQ(ReadingOrder(fast.Cells), ReadingOrder(reference.Cells)) << "board " << i;
+        ASSERT_EQ(result, expected.Result) << "board " << ReadingOrder(givens);
+        ASSERT_EQ(ReadingOrder(fast.Cells), ReadingOrder(reference.Cells)) << "board " << ReadingOrder(givens);
         ASSERT_EQ(fast.Mode, reference.Mode);
         if (result != InvalidGivens) {
             ASSERT_EQ(DigitOrder, expected.DigitOrder);
         }
-        solvedCount += result == Success;
-        failedCount += result == NoSolution;
+        ++results[result];
+        several += result == Success && CountSolutions(givens, 2) == 2;
     }
-    EXPECT_GE(finished, 2000);
-    EXPECT_GT(solvedCount, 1000);
-    EXPECT_GT(failedCount, 0);
+    EXPECT_GE(finished, 5500);
+    EXPECT_GT(results[Success], 2000);
+    EXPECT_GT(results[InvalidGivens], 200);
+    EXPECT_GT(results[NoSolution], 250);
+    EXPECT_GT(several, 1500);
 }
+
+// Where the literal search would run long, the first completion in search
+// order is built from its definition by the independent slow checker. Both
+// ways of the solver are held to it: the search in search order (with a
+// large budget) and the walk (with none).
+TEST(SolverProperty, AgreesWithTheDefinitionOnSparseAndContradictoryBoards)
+{
+    std::mt19937 random(7041);
+    constexpr BoardKind kKinds[] = {BoardKind::FewGivens, BoardKind::SeveralCompletions,
+                                    BoardKind::OneGivenChanged, BoardKind::OneGivenChanged};
+    int results[3] = {};
+    for (int i = 0; i < 300; ++i) {
+        const BoardKind kind = kKinds[i % 4];
+        const CellArray givens = RandomBoard(kind, random);
+        TBoard board;
+        board.Cells = givens;
+        const SolveResult result = Solve(board);
+        ++results[result];
+        if (result == InvalidGivens)
+            continue;
+        const std::optional<CellArray> expected = testing::FirstCompletionByDefinition(givens, DigitOrder);
+        ASSERT_EQ(result, expected ? Success : NoSolution) << "board " << ReadingOrder(givens);
+        const std::string expectedGrid = ReadingOrder(expected ? *expected : givens);
+        ASSERT_EQ(ReadingOrder(board.Cells), expectedGrid) << "board " << ReadingOrder(givens);
+        for (const int budget : {0, 1000000}) {
+            CellArray cells = givens;
+            ASSERT_EQ(FirstCompletion(givens, DigitOrder, cells, budget), expected.has_value())
+                << "budget " << budget << ", board " << ReadingOrder(givens);
+            ASSERT_EQ(ReadingOrder(cells), expectedGrid) << "budget " << budget << ", board " << ReadingOrder(givens);
+        }
+    }
+    EXPECT_GT(results[Success], 150);
+    EXPECT_GT(results[NoSolution], 30);
+}
+
+TEST(SolverProperty, CountSolutionsAgreesWithBruteForce)
+{
+    std::mt19937 random(99);
+    int counts[4] = {};
+    for (int i = 0; i < 1500; ++i) {
+        const CellArray cells = RandomBoard(kAllKinds[i % 5], random);
+        const int expected = testing::CountCompletions(cells, 3);
+        ASSERT_EQ(CountSolutions(cells, 3), expected) << "board " << ReadingOrder(cells);
+        ASSERT_EQ(CountSolutions(cells, 1), expected > 0 ? 1 : 0) << "board " << ReadingOrder(cells);
+        ++counts[expected];
+    }
+    for (const int count : counts)
+        EXPECT_GT(count, 25);
+}
+
+// Each thread solves its own boards with its own DigitOrder.
+TEST(SolverProperty, ThreadsSolveTheirOwnBoardsAlike)
+{
+    constexpr int kThreads = 4;
+    constexpr int kBoards = 200;
+    std::mt19937 random(4242);
+    std::vector<TBoard> boards;
+    for (int i = 0; i < kBoards; ++i) {
+        TBoard board;
+        board.Cells = RandomBoard(kAllKinds[i % 5], random);
+        boards.push_back(board);
+    }
+    std::vector<TBoard> expected = boards;
+    std::vector<SolveResult> expectedResults;
+    for (TBoard& board : expected)
+        expectedResults.push_back(Solve(board));
+
+    std::vector<std::vector<TBoard>> solved(kThreads, boards);
+    std::vector<std::vector<SolveResult>> results(kThreads);
+    std::vector<DigitOrderTable> lastOrder(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            // Threads walk the boards in different orders.
+            for (int i = 0; i < kBoards; ++i) {
+                TBoard& board = solved[static_cast<std::size_t>(t)][static_cast<std::size_t>((i * (2 * t + 1)) % kBoards)];
+                results[static_cast<std::size_t>(t)].push_back(Solve(board));
+                if (results[static_cast<std::size_t>(t)].back() != InvalidGivens)
+                    lastOrder[static_cast<std::size_t>(t)] = DigitOrder;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t)
+        for (int i = 0; i < kBoards; ++i) {
+            const auto index = static_cast<std::size_t>((i * (2 * t + 1)) % kBoards);
+            ASSERT_EQ(results[static_cast<std::size_t>(t)][static_cast<std::size_t>(i)], expectedResults[index]);
+            ASSERT_EQ(solved[static_cast<std::size_t>(t)][index].Cells, expected[index].Cells);
+        }
+}
+
+class ReferenceBoardTable : public ::testing::TestWithParam<testing::ReferenceBoard> {};
+
+// Boards with several completions, without one, with few givens, and hard
+// ones, with the literal search's result (see reference_boards.h).
+TEST_P(ReferenceBoardTable, GivesTheLiteralSearchResult)
+{
+    const testing::ReferenceBoard& reference = GetParam();
+    TBoard board = BoardFromReadingOrder(reference.puzzle);
+    const SolveResult result = Solve(board);
+    EXPECT_EQ(result, reference.result) << "puzzle " << reference.puzzle;
+    EXPECT_EQ(ReadingOrder(board.Cells), reference.grid ? std::string(reference.grid) : ReadingOrder(BoardFromReadingOrder(reference.puzzle).Cells))
+        << "puzzle " << reference.puzzle << " (" << reference.source << ")";
+    EXPECT_EQ(board.Mode, result == Success ? Solved : Unsolved);
+    if (reference.result == InvalidGivens)
+        return;
+    const CellArray givens = testing::CellsFromReadingOrder(reference.puzzle);
+    CellArray walked = givens;
+    EXPECT_EQ(FirstCompletion(givens, BuildDigitOrder(givens), walked, 0), reference.result == Success);
+    EXPECT_EQ(ReadingOrder(walked), ReadingOrder(board.Cells)) << "by the walk alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Solver, ReferenceBoardTable, ::testing::ValuesIn(testing::kReferenceBoards),
+                         [](const auto& testParam) { return std::string(testParam.param.name); });
 
 }  // namespace
 }  // namespace mirabon

@@ -1,0 +1,189 @@
+// mirabon-bench: times the solver on puzzle collections in the line form.
+//
+// Method, per file, on one thread: every puzzle is read first; the first
+// 1000 are solved once untimed (warm-up); then `passes` timed passes solve
+// every puzzle on a fresh copy of its board, timing each solve with the
+// steady clock. The mean is that of the fastest pass; a puzzle's time is its
+// fastest over the passes, and the worst is the largest of those (a solve
+// that the system interrupted once does not count as slow).
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/solver.h"
+#include "puzzlefile/puzzle_line.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using mirabon::CellArray;
+
+constexpr int kWarmUpPuzzles = 1000;
+
+struct Options {
+    int passes = 3;
+    bool count = false;  // time CountSolutions(cells, 2) instead of Solve
+    std::vector<std::string> files;
+};
+
+void PrintUsage(std::FILE* out)
+{
+    std::fputs("Usage: mirabon-bench [--passes N] [--count] FILE...\n"
+               "Times the solver on each FILE (one puzzle per line, 81 characters,\n"
+               "1-9 givens, 0 or . empty) on one thread and prints boards, boards per\n"
+               "second, mean and worst time per board, split by result.\n"
+               "  --passes N  timed passes per file (default 3): the fastest pass gives\n"
+               "              the mean, each board's fastest time gives the worst\n"
+               "  --count     time counting up to two solutions instead of Solve\n",
+               out);
+}
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintUsage(stdout);
+            std::exit(0);
+        } else if (arg == "--count") {
+            options.count = true;
+        } else if (arg == "--passes" && i + 1 < argc) {
+            options.passes = std::atoi(argv[++i]);
+            if (options.passes < 1)
+                return false;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return false;
+        } else {
+            options.files.push_back(arg);
+        }
+    }
+    return !options.files.empty();
+}
+
+bool ReadPuzzles(const std::string& path, std::vector<CellArray>& puzzles)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        CellArray cells{};
+        const mirabon::PuzzleLineResult read = mirabon::LineToCells(line, cells);
+        if (read.Ok)
+            puzzles.push_back(cells);
+        else
+            std::fprintf(stderr, "%s:%d: skipped: the line %s\n", path.c_str(), lineNumber,
+                         read.Problem.c_str());
+    }
+    return !in.bad();
+}
+
+int RunOnce(const CellArray& cells, bool count)
+{
+    if (count) {
+        const int found = mirabon::CountSolutions(cells, 2);
+        return found == 0 ? mirabon::NoSolution : mirabon::Success;
+    }
+    mirabon::TBoard board;
+    board.Cells = cells;
+    return mirabon::Solve(board);
+}
+
+struct ResultStats {
+    long boards = 0;
+    double totalMicros = 0;
+    double worstMicros = 0;
+};
+
+const char* ResultName(int result, bool count)
+{
+    if (count)
+        return result == mirabon::Success ? "solvable" : "unsolvable";
+    switch (result) {
+    case mirabon::Success: return "Success";
+    case mirabon::InvalidGivens: return "InvalidGivens";
+    default: return "NoSolution";
+    }
+}
+
+void BenchFile(const std::string& path, const Options& options)
+{
+    std::vector<CellArray> puzzles;
+    if (!ReadPuzzles(path, puzzles)) {
+        std::fprintf(stderr, "mirabon-bench: cannot read %s\n", path.c_str());
+        return;
+    }
+    const std::size_t n = puzzles.size();
+    volatile int sink = 0;
+    for (std::size_t i = 0; i < n && i < kWarmUpPuzzles; ++i)
+        sink = sink + RunOnce(puzzles[i], options.count);
+
+    std::vector<double> fastest(n, 1e300);
+    std::vector<double> pass(n), fastestPass(n);
+    std::vector<int> results(n, 0);
+    double fastestPassMicros = 1e300;
+    for (int passNumber = 0; passNumber < options.passes; ++passNumber) {
+        double passMicros = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Clock::time_point start = Clock::now();
+            results[i] = RunOnce(puzzles[i], options.count);
+            pass[i] = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+            passMicros += pass[i];
+            fastest[i] = std::min(fastest[i], pass[i]);
+        }
+        if (passMicros < fastestPassMicros) {
+            fastestPassMicros = passMicros;
+            fastestPass.swap(pass);
+        }
+    }
+
+    ResultStats byResult[3];
+    double worst = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        ResultStats& stats = byResult[results[i]];
+        ++stats.boards;
+        stats.totalMicros += fastestPass[i];
+        stats.worstMicros = std::max(stats.worstMicros, fastest[i]);
+        worst = std::max(worst, fastest[i]);
+    }
+    const double mean = n ? fastestPassMicros / static_cast<double>(n) : 0;
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    std::printf("%-32s %8zu %11.0f %10.2f %10.1f\n", name.c_str(), n,
+                mean > 0 ? 1e6 / mean : 0, mean, worst);
+    for (int result = 0; result < 3; ++result) {
+        const ResultStats& stats = byResult[result];
+        if (stats.boards == 0)
+            continue;
+        std::printf("    %-28s %8ld %11s %10.2f %10.1f\n", ResultName(result, options.count),
+                    stats.boards, "", stats.totalMicros / static_cast<double>(stats.boards),
+                    stats.worstMicros);
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        PrintUsage(stderr);
+        return 2;
+    }
+    std::printf("%s, single thread, fastest of %d pass%s\n",
+                options.count ? "CountSolutions(cells, 2)" : "Solve", options.passes,
+                options.passes == 1 ? "" : "es");
+    std::printf("%-32s %8s %11s %11s %11s\n", "file", "boards", "boards/s", "mean µs", "worst µs");
+    for (const std::string& file : options.files)
+        BenchFile(file, options);
+    return 0;
+}

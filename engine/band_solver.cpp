@@ -1,0 +1,438 @@
+#include "engine/band_solver.h"
+
+#include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace mirabon::band {
+
+namespace {
+
+constexpr BandBits kRow = 0x1FF;              // the nine cells of one row of a band
+constexpr BandBits kColumnsToBand = 0x40201;  // times a 9-bit column set: those columns in all rows
+
+constexpr BandBits LowestBit(BandBits bits) { return bits & (0u - bits); }
+constexpr bool HasOneBit(BandBits bits) { return bits != 0 && (bits & (bits - 1)) == 0; }
+
+// Without a population-count instruction in the baseline x86-64 set.
+constexpr int CountBits(BandBits bits)
+{
+    bits = bits - ((bits >> 1) & 0x55555555u);
+    bits = (bits & 0x33333333u) + ((bits >> 2) & 0x33333333u);
+    return static_cast<int>((((bits + (bits >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+
+constexpr BandBits RowOfBit(BandBits bit)
+{
+    return bit <= kRow ? kRow : bit <= (kRow << 9) ? kRow << 9 : kRow << 18;
+}
+
+// A 3x3 matrix of "line i may meet box j" bits, bit 3*i + j.
+// Each line holds the digit once and each box holds it once, so the lines
+// and boxes pair up as a permutation.
+constexpr int kPermutations[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+
+// Matrix -> the pairs that some permutation within it still uses; 0: none.
+constexpr std::array<std::uint16_t, 512> kPermutationPairs = [] {
+    std::array<std::uint16_t, 512> table{};
+    for (unsigned matrix = 0; matrix < 512; ++matrix)
+        for (const auto& boxOfLine : kPermutations) {
+            unsigned used = 0;
+            for (int line = 0; line < 3; ++line)
+                used |= 1u << (3 * line + boxOfLine[line]);
+            if ((matrix & used) == used)
+                table[matrix] = static_cast<std::uint16_t>(table[matrix] | used);
+        }
+    return table;
+}();
+
+// 9-bit row of a band -> which of its three boxes hold a candidate.
+constexpr std::array<std::uint8_t, 512> kBoxesOfRow = [] {
+    std::array<std::uint8_t, 512> table{};
+    for (unsigned row = 0; row < 512; ++row)
+        for (unsigned box = 0; box < 3; ++box)
+            if (row & (7u << (3 * box)))
+                table[row] = static_cast<std::uint8_t>(table[row] | (1u << box));
+    return table;
+}();
+
+// Row-box matrix of a band -> the band's cells that its permutations use.
+constexpr std::array<BandBits, 512> kPermutationCells = [] {
+    std::array<BandBits, 512> table{};
+    for (unsigned matrix = 0; matrix < 512; ++matrix)
+        for (int pair = 0; pair < 9; ++pair)
+            if (kPermutationPairs[matrix] & (1u << pair))
+                table[matrix] |= 7u << (3 * pair);  // pair 3*row + box is 3 cells
+    return table;
+}();
+
+// 9-bit row -> the row itself when it holds exactly one cell, else 0.
+constexpr std::array<std::uint16_t, 512> kSingleOfRow = [] {
+    std::array<std::uint16_t, 512> table{};
+    for (unsigned row = 0; row < 512; ++row)
+        table[row] = HasOneBit(row) ? static_cast<std::uint16_t>(row) : 0;
+    return table;
+}();
+
+// Columns with a candidate in any row of the band.
+constexpr BandBits ColumnsOf(BandBits bits) { return (bits | bits >> 9 | bits >> 18) & kRow; }
+
+// Columns with candidates in two or more rows of the band.
+constexpr BandBits ColumnsTwiceOf(BandBits bits)
+{
+    return ((bits & bits >> 9) | (bits & bits >> 18) | (bits >> 9 & bits >> 18)) & kRow;
+}
+
+// Removes `cells` from nine side-by-side digit sets; bit d of the result
+// tells whether digit d lost any.
+inline std::uint32_t RemoveFromNineDigits(BandBits* digits, BandBits cells)
+{
+#if defined(__SSE2__)
+    const __m128i remove = _mm_set1_epi32(static_cast<int>(cells));
+    const __m128i zero = _mm_setzero_si128();
+    std::uint32_t changed = 0;
+    for (int first = 0; first < 8; first += 4) {
+        auto* four = reinterpret_cast<__m128i*>(digits + first);
+        const __m128i bits = _mm_loadu_si128(four);
+        const __m128i kept = _mm_cmpeq_epi32(_mm_and_si128(bits, remove), zero);
+        changed |= static_cast<std::uint32_t>(~_mm_movemask_ps(_mm_castsi128_ps(kept)) & 0xF) << first;
+        _mm_storeu_si128(four, _mm_andnot_si128(remove, bits));
+    }
+    changed |= std::uint32_t{(digits[8] & cells) != 0} << 8;
+    digits[8] &= ~cells;
+    return changed;
+#else
+    std::uint32_t changed = 0;
+    for (int digit = 0; digit < 9; ++digit) {
+        changed |= std::uint32_t{(digits[digit] & cells) != 0} << digit;
+        digits[digit] &= ~cells;
+    }
+    return changed;
+#endif
+}
+
+// The open cell to branch on: a cell with two candidates from the band
+// that has most of them (a branch there fixes more at once), else an open
+// cell with the fewest candidates.
+void ChooseBranchCell(const Grid& grid, int& bestBand, BandBits& bestBit)
+{
+    int mostPairs = 0;
+    for (int band = 0; band < 3; ++band) {
+        BandBits one = 0, two = 0, three = 0;
+        for (int digit = 0; digit < 9; ++digit) {
+            const BandBits bits = grid.Of(digit, band);
+            three |= two & bits;
+            two |= one & bits;
+            one |= bits;
+        }
+        const BandBits pairs = two & ~three & grid.Open[band];
+        const int count = CountBits(pairs);
+        if (count > mostPairs) {
+            mostPairs = count;
+            bestBand = band;
+            // Within the band, from the row with the most of them.
+            int mostInRow = 0;
+            for (int row = 0; row < 3; ++row) {
+                const BandBits inRow = pairs & (kRow << (9 * row));
+                if (const int n = CountBits(inRow); n > mostInRow) {
+                    mostInRow = n;
+                    bestBit = LowestBit(inRow);
+                }
+            }
+        }
+    }
+    if (mostPairs > 0)
+        return;
+    int fewest = 10;
+    for (int band = 0; band < 3; ++band)
+        for (BandBits open = grid.Open[band]; open; open &= open - 1) {
+            const BandBits bit = LowestBit(open);
+            int count = 0;
+            for (int digit = 0; digit < 9; ++digit)
+                count += (grid.Of(digit, band) & bit) != 0;
+            if (count < fewest) {
+                fewest = count;
+                bestBand = band;
+                bestBit = bit;
+            }
+        }
+}
+
+struct SearchState {
+    int limit;
+    int found;
+    CompletionSink& sink;
+};
+
+// Depth first over a propagated grid; false once the search must stop.
+bool SearchFrom(Grid& grid, SearchState& state)
+{
+    if (IsComplete(grid)) {
+        ++state.found;
+        return state.sink.Take(grid) && state.found < state.limit;
+    }
+    int band = 0;
+    BandBits bit = 0;
+    ChooseBranchCell(grid, band, bit);
+    int digits[9];
+    int count = 0;
+    for (int digit = 0; digit < 9; ++digit)
+        if (grid.Of(digit, band) & bit)
+            digits[count++] = digit;
+    for (int i = 0; i + 1 < count; ++i) {
+        Grid child = grid;
+        Propagation propagation(child);
+        propagation.Fix(digits[i], band, bit);
+        if (propagation.Run() && !SearchFrom(child, state))
+            return false;
+    }
+    // The last candidate reuses this level's grid.
+    Propagation propagation(grid);
+    propagation.Fix(digits[count - 1], band, bit);
+    return !propagation.Run() || SearchFrom(grid, state);
+}
+
+class KeepFirst final : public CompletionSink {
+public:
+    explicit KeepFirst(Grid& first) : first_(first) {}
+    bool Take(const Grid& completion) override
+    {
+        if (!taken_)
+            first_ = completion;
+        taken_ = true;
+        return true;
+    }
+
+private:
+    Grid& first_;
+    bool taken_ = false;
+};
+
+}  // namespace
+
+void Propagation::Fix(int digit, int band, BandBits bit)
+{
+    const int index = IndexOf(digit, band);
+    grid_.Candidates[index] &= ~RowOfBit(bit) | bit;
+    dirty_ |= 1u << index;
+}
+
+void Propagation::MarkAll()
+{
+    dirty_ = (1u << 27) - 1;
+}
+
+void Propagation::Keep(int digit, int band, BandBits keep)
+{
+    KeepAt(IndexOf(digit, band), keep);
+}
+
+inline void Propagation::KeepAt(int index, BandBits keep)
+{
+    const BandBits before = grid_.Candidates[index];
+    const BandBits after = before & keep;
+    grid_.Candidates[index] = after;
+    dirty_ |= std::uint32_t{after != before} << index;
+}
+
+inline bool Propagation::Band(int index)
+{
+    const int band = index / 9;
+    const int digit = index - 9 * band;
+    BandBits bits = grid_.Candidates[index];
+    const unsigned matrix = kBoxesOfRow[bits & kRow] | kBoxesOfRow[(bits >> 9) & kRow] << 3 |
+                            kBoxesOfRow[bits >> 18] << 6;
+    bits &= kPermutationCells[matrix];
+    if (bits == 0)
+        return false;
+    grid_.Candidates[index] = bits;
+    const BandBits singles = kSingleOfRow[bits & kRow] |
+                             BandBits{kSingleOfRow[(bits >> 9) & kRow]} << 9 |
+                             BandBits{kSingleOfRow[bits >> 18]} << 18;
+    // A single whose cell is fixed already did all of this when it was fixed.
+    if (const BandBits fresh = singles & grid_.Open[band]) {
+        const BandBits keep = ~(ColumnsOf(fresh) * kColumnsToBand);
+        KeepAt(index + (band == 2 ? -18 : 9), keep);
+        KeepAt(index + (band == 0 ? 18 : -9), keep);
+        grid_.Open[band] &= ~fresh;
+        // Fixed cells leave every other digit of the band.
+        BandBits* digits = &grid_.Candidates[IndexOf(0, band)];
+        const std::uint32_t changed = RemoveFromNineDigits(digits, fresh);
+        digits[digit] = bits;
+        dirty_ |= (changed & ~(1u << digit)) << IndexOf(0, band);
+    }
+    return true;
+}
+
+inline bool Propagation::Stacks(unsigned digits)
+{
+    for (int digit = 0; digit < 9; ++digit) {
+        if (!(digits & (1u << digit)))
+            continue;
+        const BandBits bands[3] = {grid_.Of(digit, 0), grid_.Of(digit, 1), grid_.Of(digit, 2)};
+        BandBits columns[3];
+        BandBits twice = 0;
+        for (int band = 0; band < 3; ++band) {
+            columns[band] = ColumnsOf(bands[band]);
+            twice |= ColumnsTwiceOf(bands[band]);
+        }
+        if ((columns[0] | columns[1] | columns[2]) != kRow)
+            return false;
+        // Per stack, the band-column matrix: bit 3*band + column of the stack.
+        BandBits allowed[3] = {0, 0, 0};
+        for (int shift = 0; shift < 9; shift += 3) {
+            const unsigned matrix = ((columns[0] >> shift) & 7) | ((columns[1] >> shift) & 7) << 3 |
+                                    ((columns[2] >> shift) & 7) << 6;
+            const unsigned pairs = kPermutationPairs[matrix];
+            if (pairs == 0)
+                return false;
+            for (int band = 0; band < 3; ++band)
+                allowed[band] |= ((pairs >> (3 * band)) & 7) << shift;
+        }
+        for (int band = 0; band < 3; ++band) {
+            KeepAt(IndexOf(digit, band), allowed[band] * kColumnsToBand);
+            columns[band] &= allowed[band];
+        }
+        // Columns left with one cell: in one band only, and once there.
+        const BandBits single = (columns[0] ^ columns[1] ^ columns[2]) &
+                                ~(columns[0] & columns[1] & columns[2]) & ~twice;
+        if (!single)
+            continue;
+        for (int band = 0; band < 3; ++band)
+            for (BandBits cells = grid_.Of(digit, band) & ((single & columns[band]) * kColumnsToBand) &
+                                  grid_.Open[band];
+                 cells; cells &= cells - 1)
+                Fix(digit, band, LowestBit(cells));
+    }
+    return true;
+}
+
+inline bool Propagation::NakedSingles(unsigned bands)
+{
+    for (int band = 0; band < 3; ++band) {
+        if (!(bands & (1u << band)))
+            continue;
+        BandBits any = 0;
+        BandBits several = 0;
+        for (int digit = 0; digit < 9; ++digit) {
+            const BandBits bits = grid_.Of(digit, band);
+            several |= any & bits;
+            any |= bits;
+        }
+        const BandBits open = grid_.Open[band];
+        if (open & ~any)
+            return false;
+        for (BandBits singles = open & ~several; singles; singles &= singles - 1) {
+            const BandBits bit = LowestBit(singles);
+            int digit = 0;
+            while (digit < 9 && !(grid_.Of(digit, band) & bit))
+                ++digit;
+            if (digit == 9)
+                return false;  // a single fixed earlier in this pass took its only digit
+            Fix(digit, band, bit);
+        }
+    }
+    return true;
+}
+
+bool Propagation::Run()
+{
+    // Entries looked at since the last pass of naked singles, and of stacks.
+    std::uint32_t singlesDue = 0;
+    std::uint32_t stacksDue = 0;
+    for (;;) {
+        std::uint32_t looked = 0;
+        while (dirty_) {
+            const int index = std::countr_zero(dirty_);
+            dirty_ &= dirty_ - 1;
+            looked |= 1u << index;
+            if (!Band(index))
+                return false;
+        }
+        singlesDue |= looked;
+        stacksDue |= looked;
+        if (singlesDue) {
+            const unsigned bands = unsigned{(singlesDue & kRow) != 0} |
+                                   unsigned{(singlesDue & (kRow << 9)) != 0} << 1 |
+                                   unsigned{(singlesDue & (kRow << 18)) != 0} << 2;
+            singlesDue = 0;
+            if (!NakedSingles(bands))
+                return false;
+            if (dirty_)
+                continue;
+        }
+        if (stacksDue) {
+            const unsigned digits = ColumnsOf(stacksDue);  // bit d: digit d in some band
+            stacksDue = 0;
+            if (!Stacks(digits))
+                return false;
+            if (dirty_)
+                continue;
+        }
+        return true;
+    }
+}
+
+bool Load(const CellArray& cells, Grid& grid)
+{
+    for (BandBits& bits : grid.Candidates)
+        bits = kBandCells;
+    for (BandBits& open : grid.Open)
+        open = kBandCells;
+    Propagation propagation(grid);
+    propagation.MarkAll();
+    for (int column = 0; column < 9; ++column)
+        for (int row = 0; row < 9; ++row) {
+            const std::int32_t value = cells[static_cast<std::size_t>(CellIndex(column, row))];
+            if (value < 1 || value > 9)
+                continue;
+            const int band = BandOf(row);
+            const BandBits bit = CellBit(column, row);
+            const int digit = value - 1;
+            if (!(grid.Of(digit, band) & bit))
+                return false;  // a given of the same row or cell already took it
+            // The cell leaves the other digits at once, so two givens in one
+            // unit meet as an empty row, box or column when propagating.
+            for (int other = 0; other < 9; ++other)
+                if (other != digit)
+                    grid.Candidates[IndexOf(other, band)] &= ~bit;
+            propagation.Fix(digit, band, bit);
+        }
+    return propagation.Run();
+}
+
+bool IsComplete(const Grid& grid)
+{
+    return (grid.Open[0] | grid.Open[1] | grid.Open[2]) == 0;
+}
+
+void ToCells(const Grid& grid, CellArray& cells)
+{
+    for (int digit = 0; digit < 9; ++digit)
+        for (int band = 0; band < 3; ++band)
+            for (BandBits bits = grid.Of(digit, band); bits; bits &= bits - 1) {
+                const int bit = std::countr_zero(bits);
+                cells[static_cast<std::size_t>(CellIndex(bit % 9, 3 * band + bit / 9))] = digit + 1;
+            }
+}
+
+int Search(const Grid& grid, int limit, CompletionSink& sink)
+{
+    if (limit <= 0)
+        return 0;
+    SearchState state{limit, 0, sink};
+    Grid work = grid;
+    SearchFrom(work, state);
+    return state.found;
+}
+
+int Count(const Grid& grid, int limit, Grid& first)
+{
+    KeepFirst keep(first);
+    return Search(grid, limit, keep);
+}
+
+}  // namespace mirabon::band

@@ -1,0 +1,109 @@
+#pragma once
+// A complete, fast solver over bit-parallel candidate sets; Solve (solver.h)
+// uses it to count completions and to test partial boards.
+//
+// Candidates are held per digit and per band (three rows of the board) as 27
+// bits, bit 9*i + c standing for the cell of column c in row i of the band:
+//
+//               columns 0 .. 8
+//     row 0:    bits  0 ..  8      band 0 = board rows 0..2
+//     row 1:    bits  9 .. 17      band 1 = board rows 3..5
+//     row 2:    bits 18 .. 26      band 2 = board rows 6..8
+//
+// Propagation, repeated until nothing changes:
+//   - bands: a digit stands once in each row and once in each box of a band,
+//     so the band's rows and boxes pair up by one of six permutations; cells
+//     that no permutation still open can use are dropped (locked candidates,
+//     box singles). A row left with one cell fixes the digit there: the cell
+//     leaves the other digits, its column leaves the other bands.
+//   - stacks: the same pairing between the three columns and the three bands
+//     of each stack; a column left with one cell fixes the digit there.
+//   - cells: an open cell left with one digit fixes that digit.
+// The search branches on a cell with two candidates, taken from the band
+// (and its row) with the most such cells, else on an open cell with the
+// fewest candidates. Nothing is allocated: a search keeps one Grid per level on the
+// stack (at most 81 levels). No state is shared, so threads may search
+// different grids at the same time.
+
+#include <cstdint>
+
+#include "engine/board.h"
+
+namespace mirabon::band {
+
+using BandBits = std::uint32_t;
+
+inline constexpr BandBits kBandCells = 0x7FFFFFF;  // all 27 cells of a band
+
+// Digit 0..8 stands for 1..9. The nine digits of a band lie side by side,
+// so a change to one cell reaches all of them in one sweep.
+constexpr int IndexOf(int digit, int band) { return 9 * band + digit; }
+
+struct Grid {
+    BandBits Candidates[27];  // at IndexOf(digit, band)
+    BandBits Open[3];         // per band: cells whose digit is not fixed yet
+
+    BandBits Of(int digit, int band) const { return Candidates[IndexOf(digit, band)]; }
+};
+
+constexpr int BandOf(int row) { return row / 3; }
+constexpr int BitOf(int column, int row) { return 9 * (row % 3) + column; }
+constexpr BandBits CellBit(int column, int row) { return BandBits{1} << BitOf(column, row); }
+
+// The cells of box column bc (0..2) within a band.
+constexpr BandBits BoxCells(int boxColumn) { return 0x1C0E07u << (3 * boxColumn); }
+
+// Collects changes to a grid, then propagates them all at once.
+class Propagation {
+public:
+    explicit Propagation(Grid& grid) : grid_(grid) {}
+
+    // Fixes digit (0..8) in the cell `bit` of the band; the rest follows
+    // when Run propagates.
+    void Fix(int digit, int band, BandBits bit);
+    // Drops the candidates outside `keep` from digit (0..8) in the band.
+    void Keep(int digit, int band, BandBits keep);
+    // Has every digit and band looked at again by Run.
+    void MarkAll();
+    // False when the grid has no completion; it is then unusable.
+    bool Run();
+
+private:
+    void KeepAt(int index, BandBits keep);
+    bool Band(int index);
+    bool Stacks(unsigned digits);
+    bool NakedSingles(unsigned bands);
+
+    Grid& grid_;
+    std::uint32_t dirty_ = 0;  // one bit per Candidates entry that changed
+};
+
+// Loads the givens (0 empty, 1..9 digits, column-major) and propagates.
+// False when they contradict each other or cannot be completed as far as
+// propagation sees.
+bool Load(const CellArray& cells, Grid& grid);
+
+// True when every cell is fixed: a propagated grid is then a completion.
+bool IsComplete(const Grid& grid);
+
+// The completed grid as cells (column-major, 1..9).
+void ToCells(const Grid& grid, CellArray& cells);
+
+// Receives each completion that a search finds; returns false to stop.
+class CompletionSink {
+public:
+    virtual bool Take(const Grid& completion) = 0;
+
+protected:
+    ~CompletionSink() = default;
+};
+
+// Searches the completions of a propagated grid and hands each to the sink,
+// until `limit` were found or the sink says stop. Returns how many it found.
+int Search(const Grid& grid, int limit, CompletionSink& sink);
+
+// The number of completions of a propagated grid, up to limit. When it is
+// at least one, `first` holds the first that the search found.
+int Count(const Grid& grid, int limit, Grid& first);
+
+}  // namespace mirabon::band

@@ -1,0 +1,22 @@
+#pragma once
+// The heart of Solve (the method is explained at the top of solver.cpp),
+// open to the tests so that both of its ways of finding the answer can be
+// checked on their own.
+
+#include "engine/board.h"
+#include "engine/solver.h"
+
+namespace mirabon {
+
+// Branching nodes allowed to the search in search order before the walk
+// takes over; most boards with several completions need far fewer.
+inline constexpr int kInOrderBudget = 200;
+
+// The first completion in the search order of givens that passed
+// CheckGivens, written to `cells`; false, with `cells` untouched, when they
+// have none. `inOrderBudget` 0 leaves every board with several completions
+// to the walk. Allocates nothing.
+bool FirstCompletion(const CellArray& givens, const DigitOrderTable& order, CellArray& cells,
+                     int inOrderBudget = kInOrderBudget);
+
+}  // namespace mirabon
