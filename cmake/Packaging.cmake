@@ -87,11 +87,7 @@ endforeach()
 foreach(page IN LISTS MIRABON_MAN_PAGES)
   list(APPEND MIRABON_PACKAGE_FILES usr/share/man/man1/${page}.1.gz)
 endforeach()
-foreach(program IN ITEMS mirabon mirabon-solve)
-  if(TARGET ${program})
-    list(APPEND MIRABON_PACKAGE_FILES usr/bin/${program})
-  endif()
-endforeach()
+list(APPEND MIRABON_PACKAGE_FILES usr/bin/mirabon usr/bin/mirabon-solve)
 
 # CPack: one Debian package, installed under /usr.
 set(CPACK_GENERATOR DEB)
