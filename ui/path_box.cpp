@@ -11,16 +11,6 @@
 
 namespace mirabon::ui {
 
-std::string PathBytes(const QString& text)
-{
-    return QFile::encodeName(text).toStdString();
-}
-
-QString PathText(const std::string& bytes)
-{
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
 void SetUpPathBox(QComboBox& box)
 {
     box.setEditable(true);

@@ -1,12 +1,14 @@
 #pragma once
 // What the read and write dialogs do alike with their path combo box: the
 // path history, browsing with a file chooser, and viewing the named file.
-// The box holds text; the system gets the path as bytes (the locale's
-// encoding of the text, UTF-8).
+// The box holds text; the system gets the path as bytes (PathBytes and
+// PathText convert without loss).
 
 #include <string>
 
 #include <QString>
+
+#include "platform/qt/path_text.h"
 
 class QComboBox;
 class QFileDialog;
@@ -14,9 +16,8 @@ class QWidget;
 
 namespace mirabon::ui {
 
-// The path bytes of a text, and back.
-std::string PathBytes(const QString& text);
-QString PathText(const std::string& bytes);
+using platform::PathBytes;
+using platform::PathText;
 
 // An editable combo box whose items are a PathHistory: Enter adds nothing
 // to the list and completion keeps letter case.

@@ -1,9 +1,12 @@
 #include "platform/qt/desktop.h"
 
+#include <unistd.h>
+
+#include <QByteArray>
 #include <QDesktopServices>
-#include <QFile>
-#include <QFileInfo>
 #include <QUrl>
+
+#include <memory>
 
 namespace mirabon::platform {
 
@@ -11,8 +14,18 @@ bool OpenDocument(const std::string& path)
 {
     if (path.empty())
         return false;
-    const QString name = QFile::decodeName(QByteArray::fromStdString(path));
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath()));
+    std::string absolute = path;
+    if (absolute.front() != '/') {
+        std::unique_ptr<char, decltype(&std::free)> directory(::getcwd(nullptr, 0), &std::free);
+        if (!directory)
+            return false;
+        absolute = std::string(directory.get()) + "/" + path;
+    }
+    // Built from the bytes, percent-encoded, so a name that is not UTF-8
+    // reaches the desktop as the very same bytes.
+    const QByteArray encoded =
+        "file://" + QByteArray::fromStdString(absolute).toPercentEncoding("/");
+    return QDesktopServices::openUrl(QUrl::fromEncoded(encoded, QUrl::StrictMode));
 }
 
 }  // namespace mirabon::platform

@@ -19,6 +19,7 @@
 #include "common/board_text.h"
 #include "common/temp_dir.h"
 #include "engine/board.h"
+#include "platform/qt/path_text.h"
 #include "puzzlefile/puzzle_text_file.h"
 #include "ui/UMirabon.h"
 #include "ui/UReadFile.h"
@@ -319,6 +320,41 @@ private slots:
         QCOMPARE(Items(*FWriteFile->OutFilePath), QStringList({Q(target), "x"}));
     }
 
+    // Names reach the disk as the user's bytes, whatever they hold: written
+    // through one dialog, they read back through the other.
+    void awkwardNamesWriteAndReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("spaces and quotes") << QByteArray("my 'first' \"puzzle\".txt");
+        QTest::newRow("shell syntax") << QByteArray("$(touch x)`touch y`;rm -rf z.txt");
+        QTest::newRow("leading dash") << QByteArray("-n --help.txt");
+        QTest::newRow("not UTF-8") << QByteArray("bad\xff\xfe.txt");
+        QTest::newRow("longest name") << QByteArray(255, 'n');
+    }
+    void awkwardNamesWriteAndReadBack()
+    {
+        QFETCH(QByteArray, name);
+        const std::string target = dir->File(name.toStdString());
+        const QString text = mirabon::platform::PathText(target);
+        Board.Cells = mirabon::testing::CellsFromReadingOrder(kPuzzle);
+        FWriteFile->OutFilePath->setCurrentText(text);
+        ModalSteps write;
+        write.OnModal<TFWriteFile>([](TFWriteFile* dialog) { dialog->BitBtn1->click(); });
+        QTest::mouseClick(FMain->ButtonWriteFile, Qt::LeftButton);
+        QVERIFY(write.AllDone());
+        QCOMPARE(ReadBytes(target), mirabon::CellsToText(Board.Cells));
+
+        Board = TBoard{};
+        FReadFile->InFilePath->setCurrentText(text);
+        ModalSteps read;
+        read.OnModal<TFReadFile>([](TFReadFile* dialog) { QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton); });
+        QTest::mouseClick(FMain->ButtonReadFile, Qt::LeftButton);
+        QVERIFY(read.AllDone());
+        QVERIFY(read.Boxes.empty());
+        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(Board.Cells)), QString(kPuzzle).replace('.', '0'));
+        QCOMPARE(mirabon::platform::PathBytes(FReadFile->InFilePath->itemText(0)), target);
+    }
+
     // An existing file is overwritten only after Yes; the history is updated before the question.
     void writeOverAnExistingFile_data()
     {
@@ -553,6 +589,10 @@ private slots:
         QTest::newRow("write, absolute") << false << absolute << absolute;
         QTest::newRow("write, relative") << false << "rel.txt" << relative;
         QTest::newRow("read, empty") << true << "" << "";
+        const QString awkward = "/tmp/$(touch x) `y` -z 'q\" %41.txt";
+        QTest::newRow("read, shell characters") << true << awkward << awkward;
+        const QString notUtf8 = mirabon::platform::PathText("/tmp/bad\xff\xfe name.txt");
+        QTest::newRow("write, not UTF-8") << false << notUtf8 << notUtf8;
     }
     void viewOpensTheNamedFile()
     {
@@ -573,7 +613,10 @@ private slots:
             QVERIFY(recorder.Opened.isEmpty());
         } else {
             QCOMPARE(recorder.Opened.size(), 1);
-            QCOMPARE(recorder.Opened[0], QUrl::fromLocalFile(opened));
+            // The URL carries the path's very bytes, percent-encoded.
+            const QByteArray path = recorder.Opened[0].path(QUrl::FullyEncoded).toLatin1();
+            QCOMPARE(recorder.Opened[0].scheme(), QString("file"));
+            QCOMPARE(QByteArray::fromPercentEncoding(path).toStdString(), mirabon::platform::PathBytes(opened));
         }
     }
 };
