@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/temp_dir.h"
+#include "common/unprivileged.h"
 #include "platform/recording_messages.h"
 #include "platform/scripted_clipboard.h"
 #include "support/textfile_to_clipboard.h"
@@ -332,6 +333,48 @@ TEST(GlobalMemoryTest, tracksLocksAndRefusesStaleHandles)
     EXPECT_EQ(memory.LastError(), platform::ERROR_INVALID_HANDLE);
     EXPECT_EQ(memory.Lock(block), nullptr);
     EXPECT_EQ(memory.LiveBlockCount(), 0u);
+}
+
+}  // namespace
+}  // namespace mirabon
+
+namespace mirabon {
+namespace {
+
+// A file that its owner keeps to themselves is a file that cannot be opened.
+TEST(TextfileToClipboardFaults, UnreadableFileIsAnOpenFailure)
+{
+    TempDir dir;
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+    const std::string path = dir.File("private.txt");
+    WriteBytes(path, kBoardText);
+    ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    const int outcome = testing::RunUnprivileged([&path] {
+        ScriptedClipboardSystem clipboard;
+        platform::RecordingMessageHandler shown;
+        const int code = TextfileToClipboard(path, clipboard);
+        const bool reported = shown.Messages.size() == 1 &&
+                              shown.Messages[0].Text == "ファイル\n" + path + "\nのオープンに失敗しました";
+        return (code == result::kFileError ? 0 : 1) | (reported ? 0 : 2) | (clipboard.Calls.empty() ? 0 : 4);
+    });
+    EXPECT_EQ(outcome, 0) << "1: wrong code, 2: wrong message, 4: memory or clipboard touched";
+}
+
+// The name is used as the bytes given, whatever characters it holds.
+TEST(TextfileToClipboardFaults, AwkwardNamesAreCopied)
+{
+    TempDir dir;
+    for (const std::string& name : std::vector<std::string>{"with spaces.txt", "$(touch x)`y`.txt", "-leading.txt",
+                                   "bad\xff\xfe.txt", "日本語.txt", std::string(255, 'n')}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.File(name);
+        WriteBytes(path, kBoardText);
+        ScriptedClipboardSystem clipboard;
+        platform::RecordingMessageHandler shown;
+        EXPECT_EQ(TextfileToClipboard(path, clipboard), result::kDone);
+        EXPECT_EQ(clipboard.ClipboardText(), kBoardText);
+        EXPECT_TRUE(shown.Messages.empty());
+    }
 }
 
 }  // namespace
