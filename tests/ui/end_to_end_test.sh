@@ -4,9 +4,15 @@
 # dialogs, moves and resizes the window, closes it, starts the program again
 # and finds its paths, histories and placement restored. Run inside xvfb-run.
 # Usage: end_to_end_test.sh <mirabon> <output folder>
+# MIRABON_PROGRAM_WRAPPER runs the program under another command (valgrind);
+# MIRABON_E2E_SLOWDOWN (a whole number) stretches every wait for it.
 set -euo pipefail
 program=$1
 out=$2
+slow=${MIRABON_E2E_SLOWDOWN:-1}
+read -r -a wrapper <<<"${MIRABON_PROGRAM_WRAPPER:-}"
+pause() { sleep "$(awk -v s="$1" -v f="$slow" 'BEGIN { print s * f }')"; }
+tries() { seq $(($1 * slow)); }
 rm -rf "$out"
 mkdir -p "$out/config" "$out/files"
 export XDG_CONFIG_HOME="$out/config"
@@ -18,24 +24,24 @@ openbox >"$out/openbox.log" 2>&1 &
 wm=$!
 pid=
 trap 'kill $pid $wm 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
+for _ in $(tries 50); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
   sleep 0.1
 done
 
 # The id of the visible window with this exact title (a Qt program also has hidden ones).
 find_window() {
-  for _ in $(seq 100); do
+  for _ in $(tries 100); do
     local id
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    if [[ -n "$id" ]]; then sleep 0.3; echo "$id"; return 0; fi
+    if [[ -n "$id" ]]; then pause 0.3; echo "$id"; return 0; fi
     sleep 0.1
   done
   return 1
 }
 
 wait_gone() {
-  for _ in $(seq 100); do
+  for _ in $(tries 100); do
     xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
@@ -49,7 +55,7 @@ geometry() {  # <window> -> "x y width height" of its client area on the screen
 
 click() {  # <window> <x> <y> [button] [repeat]
   xdotool mousemove --window "$1" "$2" "$3" click --repeat "${5:-1}" --delay 80 "${4:-1}"
-  sleep 0.2
+  pause 0.2
 }
 
 pixel() {  # <image> <x> <y> -> RRGGBB
@@ -70,7 +76,7 @@ board_text() {
 }
 
 expect_file() {  # <path> <81 cells>
-  for _ in $(seq 50); do
+  for _ in $(tries 50); do
     [[ -f "$1" ]] && cmp -s "$1" <(board_text "$2") && return 0
     sleep 0.1
   done
@@ -81,7 +87,7 @@ type_path() {  # <dialog> <x> <y> <text>: replaces the text of the path box at (
   click "$1" "$2" "$3"
   xdotool key ctrl+a
   xdotool type --delay 10 "$4"
-  sleep 0.2
+  pause 0.2
 }
 
 read_dialog() {  # [path]: reads through the read dialog, typing the path when given
@@ -102,7 +108,7 @@ write_dialog() {  # [path]: writes through the write dialog, typing the path whe
 }
 
 finish() {  # <how>: waits for the program to end and checks its exit code
-  for _ in $(seq 100); do
+  for _ in $(tries 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -121,7 +127,7 @@ board_text "$(zeros "$puzzle_a")" >"$files/a.txt"
 board_text "$(zeros "$puzzle_b")" >"$files/b.txt"
 
 # ---- first run
-"$program" &
+"${wrapper[@]}" "$program" &
 pid=$!
 main=$(find_window "Mirabon（Ver1.01）") || fail "the main window did not appear"
 
@@ -136,8 +142,9 @@ expect_file "$files/clicks.txt" "10000000002000000000000000000000000000000000000
 read_dialog "$files/b.txt"
 read_dialog "$files/a.txt"
 click "$main" 168 22                           # 解く
-sleep 0.5
+pause 0.5
 import -window root "$out/solved.png"
+import -window "$main" "$out/solved-window.png"
 read -r ox oy _ _ < <(geometry "$main")
 window=$(pixel "$out/solved.png" $((ox + 35)) $((oy + 95)))
 [[ $(pixel "$out/solved.png" $((ox + 46)) $((oy + 105))) == "$window" ]] || fail "given digit not on window colour"
@@ -150,17 +157,17 @@ expect_file "$files/solved.txt" "$solution_a"
 
 xdotool windowmove "$main" 100 80
 xdotool windowsize "$main" 640 650
-sleep 0.5
+pause 0.5
 placed=$(geometry "$main")
 xdotool windowactivate --sync "$main" key alt+F4
 finish "Alt+F4"
 [[ -f "$XDG_CONFIG_HOME/Ostrelle/Mirabon.conf" ]] || fail "no settings file after the first run"
 
 # ---- second run: placement, paths and histories as the first run left them
-"$program" &
+"${wrapper[@]}" "$program" &
 pid=$!
 main=$(find_window "Mirabon（Ver1.01）") || fail "the main window did not appear again"
-sleep 0.5
+pause 0.5
 [[ $(geometry "$main") == "$placed" ]] || fail "placement $(geometry "$main"), expected $placed"
 
 # The read history's second entry is b.txt; the write history's second is clicks.txt.
@@ -168,7 +175,7 @@ click "$main" 197 53
 dialog=$(find_window "ファイルからの読み込み") || fail "the read dialog did not appear"
 click "$dialog" 200 39
 xdotool key Down
-sleep 0.2
+pause 0.2
 import -window root "$out/read-dialog.png"
 click "$dialog" 135 122
 wait_gone "ファイルからの読み込み"
@@ -176,7 +183,7 @@ click "$main" 369 22
 dialog=$(find_window "ファイルへの書き出し") || fail "the write dialog did not appear"
 click "$dialog" 200 52
 xdotool key Down
-sleep 0.2
+pause 0.2
 click "$dialog" 146 135
 question=$(find_window "警告") || fail "no overwrite question for clicks.txt"
 xdotool windowactivate --sync "$question" key Return
