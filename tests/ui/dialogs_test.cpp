@@ -28,7 +28,9 @@
 
 using mirabon::Board;
 using mirabon::TBoard;
+using mirabon::testing::Items;
 using mirabon::testing::ModalSteps;
+using mirabon::testing::UrlRecorder;
 using mirabon::testing::ReadBytes;
 using mirabon::testing::TempDir;
 using mirabon::testing::WriteBytes;
@@ -43,14 +45,6 @@ namespace {
 constexpr char kPuzzle[] =
     "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
 
-QStringList Items(const QComboBox& box)
-{
-    QStringList items;
-    for (int i = 0; i < box.count(); ++i)
-        items.push_back(box.itemText(i));
-    return items;
-}
-
 void SetHistory(QComboBox& box, const QStringList& items, const QString& text)
 {
     box.clear();
@@ -62,14 +56,6 @@ QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
 }
-
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> Opened;
-public slots:
-    void open(const QUrl& url) { Opened.push_back(url); }
-};
 
 // Points TMPDIR somewhere else for a while.
 class ScopedTmpDir {

@@ -26,6 +26,7 @@ using mirabon::CellIndex;
 using mirabon::CellPosition;
 using mirabon::TBoard;
 using mirabon::testing::ModalSteps;
+using mirabon::testing::UrlRecorder;
 using mirabon::ui::TFMain;
 
 namespace {
@@ -50,14 +51,6 @@ QPoint Selected()
 }
 
 // Records the URLs that the desktop is asked to open.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> Opened;
-public slots:
-    void open(const QUrl& url) { Opened.push_back(url); }
-};
-
 // An object whose handler fails in the way the test chose.
 class FailingObject : public QObject {
 public:

@@ -18,6 +18,7 @@
 #include "ui/UWriteFile.h"
 #include "ui_test_support.h"
 
+using mirabon::testing::Items;
 using mirabon::testing::ModalSteps;
 using mirabon::testing::TempDir;
 using mirabon::testing::WriteBytes;
@@ -27,14 +28,6 @@ using mirabon::ui::FWriteFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-QStringList Items(const QComboBox& box)
-{
-    QStringList items;
-    for (int i = 0; i < box.count(); ++i)
-        items.push_back(box.itemText(i));
-    return items;
-}
 
 QStringList Numbered(const QString& prefix, int count)
 {
