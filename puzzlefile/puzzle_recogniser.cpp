@@ -141,7 +141,7 @@ std::optional<RowCells> FieldRow(std::string_view line, char separator, std::siz
             break;
         start = end + 1;
     }
-    // A short line of blank TAB fields is a blank line, not an empty row.
+    // Fewer than nine blank fields make a blank line, not an empty row.
     if (fields < minFields || (!anyCell && fields < kSide))
         return std::nullopt;
     return row;
