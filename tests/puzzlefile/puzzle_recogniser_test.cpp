@@ -301,7 +301,7 @@ protected:
 
 TEST_F(ReadPuzzleFileTest, LineFormFileIsRecognised)
 {
-    EXPECT_EQ(ReadingOrder(Read("Sunday special\r\n" + kDots + "\r\n", PuzzleFileRead::Recognised).Cells),
+    EXPECT_EQ(ReadingOrder(Read("Sunday puzzle\r\n" + kDots + "\r\n", PuzzleFileRead::Recognised).Cells),
               kPuzzle);
 }
 
