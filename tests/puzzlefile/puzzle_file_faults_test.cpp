@@ -97,12 +97,14 @@ long PeakResidentKilobytes()
 
 // A huge file must neither take long nor take memory in proportion to its
 // size: only the first nine lines, and of each only the first nine fields,
-// can reach a cell.
+// can reach a cell, and of a field only the few bytes that decide its value.
 TEST(PuzzleFileFaults, HugeFileOfDigitsAndTabsReadsWithBoundedMemory)
 {
     TempDir dir;
     const std::string oneLine = dir.File("one line.txt");
     const std::string manyLines = dir.File("many lines.txt");
+    const std::string oneField = dir.File("one field.txt");
+    constexpr std::size_t kSize = 200u * 1024 * 1024;
     {
         const std::string chunk = [] {
             std::string text;
@@ -110,12 +112,17 @@ TEST(PuzzleFileFaults, HugeFileOfDigitsAndTabsReadsWithBoundedMemory)
                 text += "7\t";
             return text;
         }();
+        const std::string zeros(chunk.size(), '0');
         std::ofstream single(oneLine, std::ios::binary);
         std::ofstream multiple(manyLines, std::ios::binary);
-        for (std::size_t written = 0; written < 200u * 1024 * 1024; written += chunk.size()) {
+        std::ofstream field(oneField, std::ios::binary);
+        field << ' ';
+        for (std::size_t written = 0; written < kSize; written += chunk.size()) {
             single << chunk;
             multiple << chunk << '\n';
+            field << zeros;
         }
+        field << "6x" << zeros << "\t5\n";
     }
     const long before = PeakResidentKilobytes();
 
@@ -127,6 +134,10 @@ TEST(PuzzleFileFaults, HugeFileOfDigitsAndTabsReadsWithBoundedMemory)
 
     ASSERT_TRUE(TextfileToBoard(manyLines, board));
     EXPECT_EQ(board.Cells[static_cast<std::size_t>(CellIndex(8, 8))], 7);
+
+    ASSERT_TRUE(TextfileToBoard(oneField, board));
+    EXPECT_EQ(board.Cells[static_cast<std::size_t>(CellIndex(0, 0))], 6);
+    EXPECT_EQ(board.Cells[static_cast<std::size_t>(CellIndex(1, 0))], 5);
 
     EXPECT_LT(PeakResidentKilobytes() - before, 16 * 1024) << "kilobytes of peak growth";
 }
