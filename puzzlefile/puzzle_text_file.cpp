@@ -88,12 +88,19 @@ void PuzzleTextReader::Feed(std::string_view bytes)
             EndLine();
             continue;
         }
+        // Runs of bytes that change nothing are passed over in tight loops.
         if (field_ == FieldState::Settled) {
             while (p != end && !kFieldStops[static_cast<unsigned char>(*p)])
                 ++p;
-            if (p == end)
-                return;
+        } else if (field_ == FieldState::Blanks) {
+            while (p != end && IsBlank(*p))
+                ++p;
+        } else if (field_ == FieldState::Digits && significantDigits_ == 0) {
+            while (p != end && *p == '0')
+                ++p;
         }
+        if (p == end)
+            return;
         const char byte = *p++;
         switch (byte) {
         case '\r': break;
