@@ -211,13 +211,12 @@ TEST(PuzzleTextFile, FailedOverwriteKeepsTheOldFile)
     platform::RecordingMessageHandler messages;
     struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
     struct rlimit limited = saved;
     limited.rlim_cur = 100;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    // SIGXFSZ keeps its default action: the writer must not die by it.
     const bool written = BoardToTextfile(path, WorkedExampleBoard());
     ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(written);
     ExpectWriteFailureMessage(messages);
