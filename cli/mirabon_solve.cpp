@@ -96,7 +96,7 @@ public:
     void Progress(std::size_t done)
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        std::fprintf(stderr, "\rmirabon-solve: %zu puzzles done", done);
+        std::fprintf(stderr, "\rmirabon-solve: puzzles done: %zu", done);
         std::fflush(stderr);
         progressShown_ = true;
     }
@@ -134,7 +134,7 @@ bool ProgressWanted()
     return ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(STDERR_FILENO, &err) == 0 && out.st_rdev != err.st_rdev;
 }
 
-// Shows "N puzzles done" on standard error once the run has taken a while,
+// Shows "puzzles done: N" on standard error once the run has taken a while,
 // when ProgressWanted, and clears it when it goes.
 class ProgressDisplay {
 public:
