@@ -67,12 +67,17 @@ constexpr char kUsage[] =
     "  --convert           solve nothing: write each board as it was read, in\n"
     "                      the line form (. for empty cells) or, with --text, in\n"
     "                      the text format\n"
-    "  -j, --jobs N        solve on N threads (default: one per processor)\n"
+    "  -j, --jobs N        solve on N threads, 1 to 1024 (default: one per\n"
+    "                      processor)\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
     "\n"
+    "Long options may be abbreviated while unambiguous. When fewer threads than\n"
+    "asked for can be made, the puzzles are solved on those that could.\n"
+    "\n"
     "Exit status: 0 when every puzzle was solved (or converted), 1 when any was\n"
-    "not, 2 for unusable arguments or an input that cannot be read.\n";
+    "not, 2 for unusable arguments, an input that cannot be read, an output that\n"
+    "cannot be written, or no thread to solve on.\n";
 
 struct Options {
     std::optional<InputForm> form;

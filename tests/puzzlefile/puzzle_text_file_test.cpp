@@ -200,7 +200,8 @@ TEST(PuzzleTextFile, WriteToADirectoryOrAMissingFolderIsReported)
 }
 
 // A write that fails half way (here: the file size limit) must leave the old
-// file byte for byte as it was, and no temporary file behind.
+// file byte for byte as it was, and no temporary or half-written new file
+// behind.
 TEST(PuzzleTextFile, FailedOverwriteKeepsTheOldFile)
 {
     TempDir dir;
@@ -216,9 +217,13 @@ TEST(PuzzleTextFile, FailedOverwriteKeepsTheOldFile)
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     // SIGXFSZ keeps its default action: the writer must not die by it.
     const bool written = BoardToTextfile(path, WorkedExampleBoard());
+    const bool writtenNew = BoardToTextfile(dir.File("new.txt"), WorkedExampleBoard());
     ::setrlimit(RLIMIT_FSIZE, &saved);
 
     EXPECT_FALSE(written);
+    EXPECT_FALSE(writtenNew);
+    ASSERT_EQ(messages.Messages.size(), 2u);
+    messages.Messages.pop_back();
     ExpectWriteFailureMessage(messages);
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
