@@ -286,6 +286,7 @@ public:
 
     bool AllSolved() const { return allSolved_; }
     bool OutputFailed() const { return outputFailed_; }
+    int OutputError() const { return outputError_; }
     const std::atomic<std::size_t>& Done() const { return done_; }
 
 private:
@@ -330,8 +331,10 @@ private:
             inFlight_.pop_front();
             room_.notify_one();
         }
-        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        if (!outputFailed_ && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+            outputError_ = errno;
             outputFailed_ = true;
+        }
     }
 
     const Options& options_;
@@ -345,6 +348,7 @@ private:
     std::atomic<std::size_t> done_{0};
     bool allSolved_ = true;
     std::atomic<bool> outputFailed_{false};
+    int outputError_ = 0;
 };
 
 // Parses the arguments; returns an exit status when the program ends here.
@@ -456,8 +460,8 @@ int main(int argc, char** argv)
         solver.Finish();
     }
 
-    if (solver.OutputFailed() || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        console.Message(std::string("cannot write the output: ") + std::strerror(errno));
+    if (solver.OutputFailed()) {
+        console.Message(std::string("cannot write the output: ") + std::strerror(solver.OutputError()));
         return kExitUnusable;
     }
     if (status == kExitSolved && !solver.AllSolved())
