@@ -76,8 +76,8 @@ void TextToCells(std::string_view text, CellArray& cells);
 // The 171-byte written form of the cells.
 std::string CellsToText(const CellArray& cells);
 
-// Writes the board in the written form. An existing file is replaced only
-// when the whole new content has reached the disk, so a failure leaves it
+// Writes the board in the written form with WriteFileReplacing: the same
+// file, updated; a failed write that went through a copy leaves the file
 // as it was. On failure shows "ファイルに出力できません" and returns false.
 bool BoardToTextfile(const std::string& path, const TBoard& board = Board);
 
