@@ -252,6 +252,10 @@ void PuzzleInput::Finish(std::vector<Puzzle>& puzzles)
 bool ReadPuzzles(const std::string& path, const std::string& name, std::optional<InputForm> form,
                  const std::function<bool(std::vector<Puzzle>&)>& deliver, std::string& error)
 {
+    if (path.find('\0') != std::string::npos) {
+        error = "the name holds a NUL byte";
+        return false;
+    }
     const bool standardInput = path == "-";
     const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
