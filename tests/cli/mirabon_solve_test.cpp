@@ -310,7 +310,7 @@ TEST(MirabonSolveThreads, RunsOnTheThreadsItGotOrExitsWithAMessage)
     }
     WriteBytes(temp.File("in"), input);
     const bool root = ::geteuid() == 0;
-    for (const rlim_t processes : {rlim_t{0}, rlim_t{4}}) {
+    for (const rlim_t processes : {rlim_t{0}, rlim_t{16}}) {
         SCOPED_TRACE("processes " + std::to_string(processes));
         const int status = RunUnprivileged([&temp, processes] {
             const int in = ::open(temp.File("in").c_str(), O_RDONLY);
