@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/reader_bench.h"
 #include "engine/solver.h"
 #include "puzzlefile/puzzle_line.h"
 
@@ -174,6 +175,8 @@ void BenchFile(const std::string& path, const Options& options)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--reader") == 0)
+        return mirabon::bench::RunReaderBench(argc - 1, argv + 1);
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         PrintUsage(stderr);

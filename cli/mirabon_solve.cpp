@@ -2,6 +2,7 @@
 // program's solver, one output line per puzzle in input order.
 
 #include <getopt.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,9 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -32,8 +36,8 @@ constexpr int kExitSolved = 0;
 constexpr int kExitNotSolved = 1;
 constexpr int kExitUnusable = 2;
 
-constexpr std::size_t kBlockSize = 16384;  // puzzles read, solved and written at a time
-constexpr std::size_t kChunkSize = 64;     // puzzles a thread takes at a time
+constexpr std::size_t kBatchSize = 256;      // puzzles a thread takes at a time
+constexpr std::size_t kBatchesPerThread = 4;  // batches in flight per thread: bounds the memory
 constexpr auto kProgressDelay = std::chrono::seconds(1);
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 
@@ -45,12 +49,15 @@ constexpr char kUsage[] =
     "input is either one board in Mirabon's puzzle text format (rows of\n"
     "TAB-separated fields, as the window reads and writes them) or puzzles in\n"
     "the line form (one per line: 81 characters in reading order, 1-9 for a\n"
-    "given, 0 or . for an empty cell). The text format is recognised by a TAB\n"
-    "in the first line that is not empty.\n"
+    "given, 0 or . for an empty cell; after a space or TAB, a comment). The\n"
+    "form is recognised from the first line that is not empty; an input of\n"
+    "neither form gives one Malformed line.\n"
     "\n"
-    "Writes one line per puzzle, in input order: the completed grid as 81\n"
-    "digits in reading order, or InvalidGivens, NoSolution, or Malformed for a\n"
-    "line that is not a puzzle (reported on standard error with file and line).\n"
+    "Writes one line per puzzle, in input order, as soon as it and those before\n"
+    "it are solved: the completed grid as 81 digits in reading order, or\n"
+    "InvalidGivens, NoSolution, or Malformed for a line that is not a puzzle\n"
+    "(reported on standard error with file and line). Inputs are read as they\n"
+    "come, with memory bounded whatever their size.\n"
     "\n"
     "  --format text|line  read every input in this form\n"
     "  --text              write each solved board in the puzzle text format\n"
@@ -60,12 +67,17 @@ constexpr char kUsage[] =
     "  --convert           solve nothing: write each board as it was read, in\n"
     "                      the line form (. for empty cells) or, with --text, in\n"
     "                      the text format\n"
-    "  -j, --jobs N        solve on N threads (default: one per processor)\n"
+    "  -j, --jobs N        solve on N threads, 1 to 1024 (default: one per\n"
+    "                      processor)\n"
     "  -h, --help          show this help and exit\n"
     "  -V, --version       show the version and exit\n"
     "\n"
+    "Long options may be abbreviated while unambiguous. When fewer threads than\n"
+    "asked for can be made, the puzzles are solved on those that could.\n"
+    "\n"
     "Exit status: 0 when every puzzle was solved (or converted), 1 when any was\n"
-    "not, 2 for unusable arguments or an input that cannot be read.\n";
+    "not, 2 for unusable arguments, an input that cannot be read, an output that\n"
+    "cannot be written, or no thread to solve on.\n";
 
 struct Options {
     std::optional<InputForm> form;
@@ -86,10 +98,10 @@ public:
         ClearProgressLocked();
         std::fprintf(stderr, "mirabon-solve: %s\n", text.c_str());
     }
-    void Progress(std::size_t done, std::size_t total)
+    void Progress(std::size_t done)
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        std::fprintf(stderr, "\rmirabon-solve: %zu of %zu puzzles", done, total);
+        std::fprintf(stderr, "\rmirabon-solve: puzzles done: %zu", done);
         std::fflush(stderr);
         progressShown_ = true;
     }
@@ -102,8 +114,10 @@ public:
 private:
     void ClearProgressLocked()
     {
-        if (progressShown_)
+        if (progressShown_) {
             std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+        }
         progressShown_ = false;
     }
 
@@ -113,14 +127,31 @@ private:
 
 Console console;
 
-// Shows "N of M puzzles" on standard error once the run has taken a while,
-// but only when standard error is a terminal.
+// The progress line would run into the results on a shared terminal, and
+// means nothing where no one watches.
+bool ProgressWanted()
+{
+    if (!::isatty(STDERR_FILENO))
+        return false;
+    if (!::isatty(STDOUT_FILENO))
+        return true;
+    struct stat out {}, err {};
+    return ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(STDERR_FILENO, &err) == 0 && out.st_rdev != err.st_rdev;
+}
+
+// Shows "puzzles done: N" on standard error once the run has taken a while,
+// when ProgressWanted, and clears it when it goes.
 class ProgressDisplay {
 public:
-    ProgressDisplay(std::size_t total, const std::atomic<std::size_t>& done) : total_(total), done_(done)
+    explicit ProgressDisplay(const std::atomic<std::size_t>& done) : done_(done)
     {
-        if (::isatty(STDERR_FILENO))
+        if (!ProgressWanted())
+            return;
+        try {
             thread_ = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            // Progress is a courtesy: the run goes on without it.
+        }
     }
     ~ProgressDisplay()
     {
@@ -143,10 +174,9 @@ private:
         std::unique_lock<std::mutex> lock(mutex_);
         while (!wake_.wait_for(lock, kProgressInterval, [this] { return stop_; }))
             if (std::chrono::steady_clock::now() - start >= kProgressDelay)
-                console.Progress(done_.load(), total_);
+                console.Progress(done_.load());
     }
 
-    std::size_t total_;
     const std::atomic<std::size_t>& done_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -203,34 +233,127 @@ Answer AnswerPuzzle(const Puzzle& puzzle, const Options& options)
     return answer;
 }
 
-// Answers the puzzles on `jobs` threads (the calling one among them).
-void AnswerBlock(const std::vector<Puzzle>& puzzles, std::vector<Answer>& answers, const Options& options,
-                 std::atomic<std::size_t>& done)
-{
-    answers.assign(puzzles.size(), Answer{});
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (;;) {
-            const std::size_t first = next.fetch_add(kChunkSize);
-            if (first >= puzzles.size())
-                return;
-            const std::size_t last = std::min(first + kChunkSize, puzzles.size());
-            for (std::size_t i = first; i < last; ++i)
-                answers[i] = AnswerPuzzle(puzzles[i], options);
-            done += last - first;
+// Solves batches of puzzles on worker threads and writes the answers in
+// input order, each batch as soon as it and all before it are done. At most
+// kBatchesPerThread batches per thread are in flight: Submit waits for room.
+class Solver {
+public:
+    explicit Solver(const Options& options) : options_(options) {}
+    ~Solver() { Finish(); }
+    Solver(const Solver&) = delete;
+    Solver& operator=(const Solver&) = delete;
+
+    // Starts up to `jobs` threads; how many started, and why not more.
+    unsigned Start(unsigned jobs, std::string& whyNotMore)
+    {
+        for (unsigned i = 0; i < jobs; ++i) {
+            try {
+                threads_.emplace_back([this] { Work(); });
+            } catch (const std::system_error& error) {
+                whyNotMore = error.what();
+                break;
+            }
         }
+        return static_cast<unsigned>(threads_.size());
+    }
+
+    // False when the output failed: reading can stop.
+    bool Submit(std::vector<Puzzle>& puzzles)
+    {
+        auto batch = std::make_shared<Batch>();
+        batch->puzzles = std::move(puzzles);
+        puzzles.clear();
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [this] { return inFlight_.size() < kBatchesPerThread * threads_.size(); });
+        inFlight_.push_back(batch);
+        waiting_.push_back(batch);
+        work_.notify_one();
+        return !outputFailed_;
+    }
+
+    // Waits until every batch is written and the threads have ended.
+    void Finish()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            closing_ = true;
+        }
+        work_.notify_all();
+        for (std::thread& thread : threads_)
+            thread.join();
+        threads_.clear();
+    }
+
+    bool AllSolved() const { return allSolved_; }
+    bool OutputFailed() const { return outputFailed_; }
+    int OutputError() const { return outputError_; }
+    const std::atomic<std::size_t>& Done() const { return done_; }
+
+private:
+    struct Batch {
+        std::vector<Puzzle> puzzles;
+        std::vector<Answer> answers;
+        bool answered = false;
     };
-    const std::size_t chunks = (puzzles.size() + kChunkSize - 1) / kChunkSize;
-    const std::size_t helpers = std::min<std::size_t>(options.jobs, chunks) - (chunks > 0 ? 1 : 0);
-    std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < helpers; ++i)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& thread : threads)
-        thread.join();
-}
+
+    void Work()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
+            if (waiting_.empty())
+                return;
+            const std::shared_ptr<Batch> batch = waiting_.front();
+            waiting_.pop_front();
+            lock.unlock();
+            batch->answers.reserve(batch->puzzles.size());
+            for (const Puzzle& puzzle : batch->puzzles) {
+                batch->answers.push_back(AnswerPuzzle(puzzle, options_));
+                ++done_;
+            }
+            lock.lock();
+            batch->answered = true;
+            WriteAnsweredLocked();
+        }
+    }
+
+    // Under the lock, so that batches go out in order.
+    void WriteAnsweredLocked()
+    {
+        while (!inFlight_.empty() && inFlight_.front()->answered) {
+            const Batch& batch = *inFlight_.front();
+            for (std::size_t i = 0; i < batch.puzzles.size(); ++i) {
+                if (batch.puzzles[i].Malformed)
+                    console.Message(batch.puzzles[i].Problem);
+                allSolved_ = allSolved_ && batch.answers[i].Solved;
+                std::fwrite(batch.answers[i].Output.data(), 1, batch.answers[i].Output.size(), stdout);
+            }
+            inFlight_.pop_front();
+            room_.notify_one();
+        }
+        if (!outputFailed_ && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+            outputError_ = errno;
+            outputFailed_ = true;
+        }
+    }
+
+    const Options& options_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::condition_variable room_;
+    std::deque<std::shared_ptr<Batch>> inFlight_;  // in input order
+    std::deque<std::shared_ptr<Batch>> waiting_;   // not yet taken by a thread
+    bool closing_ = false;
+    std::atomic<std::size_t> done_{0};
+    bool allSolved_ = true;
+    std::atomic<bool> outputFailed_{false};
+    int outputError_ = 0;
+};
 
 // Parses the arguments; returns an exit status when the program ends here.
+// getopt_long writes the messages about unknown, ambiguous and incomplete
+// options itself, in the usual form, under the name argv[0].
 std::optional<int> ParseArguments(int argc, char** argv, Options& options)
 {
     enum { kFormat = 256, kText, kCount, kConvert };
@@ -244,14 +367,17 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& options)
         {"version", no_argument, nullptr, 'V'},
         {nullptr, 0, nullptr, 0},
     };
+    static const std::string kTryHelp = "Try 'mirabon-solve --help' for more information.\n";
     auto unusable = [](const std::string& text) {
         console.Message(text);
-        std::fputs("Try 'mirabon-solve --help' for more information.\n", stderr);
+        std::fputs(kTryHelp.c_str(), stderr);
         return std::optional<int>(kExitUnusable);
     };
-    ::opterr = 0;
+    static char kName[] = "mirabon-solve";
+    argv[0] = kName;
+    ::opterr = 1;
     int option = 0;
-    while ((option = ::getopt_long(argc, argv, ":j:hV", kLongOptions, nullptr)) != -1) {
+    while ((option = ::getopt_long(argc, argv, "j:hV", kLongOptions, nullptr)) != -1) {
         switch (option) {
         case kFormat:
             if (std::strcmp(::optarg, "text") == 0)
@@ -276,8 +402,7 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& options)
         }
         case 'h': std::fputs(kUsage, stdout); return kExitSolved;
         case 'V': std::printf("mirabon-solve %s\n", MIRABON_VERSION); return kExitSolved;
-        case ':': return unusable(std::string("option '") + argv[::optind - 1] + "' needs a value");
-        default: return unusable(std::string("unknown option '") + argv[::optind - 1] + "'");
+        default: std::fputs(kTryHelp.c_str(), stderr); return kExitUnusable;
         }
     }
     for (int i = ::optind; i < argc; ++i)
@@ -289,12 +414,6 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& options)
     return std::nullopt;
 }
 
-struct Input {
-    std::string name;
-    std::string content;
-    InputForm form;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -303,54 +422,49 @@ int main(int argc, char** argv)
     if (const std::optional<int> status = ParseArguments(argc, argv, options))
         return *status;
 
-    int status = kExitSolved;
-    std::vector<Input> inputs;
-    std::size_t total = 0;
-    for (const std::string& file : options.files) {
-        std::string error;
-        std::optional<std::string> content = cli::ReadInput(file, error);
-        const std::string name = file == "-" ? "(standard input)" : file;
-        if (!content) {
-            console.Message("cannot read " + name + ": " + error);
-            status = kExitUnusable;
-            continue;
-        }
-        const InputForm form = options.form.value_or(cli::DetectForm(*content));
-        total += cli::CountPuzzles(*content, form);
-        inputs.push_back({name, std::move(*content), form});
-    }
-
-    std::atomic<std::size_t> done{0};
-    ProgressDisplay progress(total, done);
-    std::vector<Puzzle> block;
-    std::vector<Answer> answers;
-    bool allSolved = true;
-    auto flush = [&] {
-        AnswerBlock(block, answers, options, done);
-        for (std::size_t i = 0; i < block.size(); ++i) {
-            if (block[i].Malformed)
-                console.Message(block[i].Problem);
-            allSolved = allSolved && answers[i].Solved;
-            std::fwrite(answers[i].Output.data(), 1, answers[i].Output.size(), stdout);
-        }
-        block.clear();
-    };
-    for (const Input& input : inputs) {
-        cli::PuzzleReader reader(input.content, input.form, input.name);
-        Puzzle puzzle;
-        while (reader.Next(puzzle)) {
-            block.push_back(std::move(puzzle));
-            if (block.size() == kBlockSize)
-                flush();
-        }
-    }
-    flush();
-
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        console.Message(std::string("cannot write the output: ") + std::strerror(errno));
+    Solver solver(options);
+    std::string whyNotMore;
+    const unsigned started = solver.Start(options.jobs, whyNotMore);
+    if (started == 0) {
+        console.Message("cannot start a thread to solve on: " + whyNotMore);
         return kExitUnusable;
     }
-    if (status == kExitSolved && !allSolved)
+    if (started < options.jobs)
+        console.Message("solving on " + std::to_string(started) + " of " + std::to_string(options.jobs) +
+                        " threads; no more could start: " + whyNotMore);
+
+    int status = kExitSolved;
+    {
+        const ProgressDisplay progress(solver.Done());
+        std::vector<Puzzle> batch;
+        auto deliver = [&](std::vector<Puzzle>& puzzles) {
+            for (Puzzle& puzzle : puzzles) {
+                batch.push_back(std::move(puzzle));
+                if (batch.size() == kBatchSize && !solver.Submit(batch))
+                    return false;
+            }
+            puzzles.clear();
+            // The input may pause here: what it gave is answered meanwhile.
+            return batch.empty() || solver.Submit(batch);
+        };
+        for (const std::string& file : options.files) {
+            const std::string name = file == "-" ? "(standard input)" : file;
+            std::string error;
+            if (!cli::ReadPuzzles(file, name, options.form, deliver, error)) {
+                console.Message("cannot read " + name + ": " + error);
+                status = kExitUnusable;
+            }
+            if (solver.OutputFailed())
+                break;
+        }
+        solver.Finish();
+    }
+
+    if (solver.OutputFailed()) {
+        console.Message(std::string("cannot write the output: ") + std::strerror(solver.OutputError()));
+        return kExitUnusable;
+    }
+    if (status == kExitSolved && !solver.AllSolved())
         status = kExitNotSolved;
     return status;
 }

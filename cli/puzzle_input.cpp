@@ -13,86 +13,286 @@
 
 namespace mirabon::cli {
 
-InputForm DetectForm(std::string_view content)
+namespace {
+
+// Enough of a line to judge it: the cells, a final CR and one more byte.
+constexpr std::size_t kKeptLineBytes = kPuzzleLineLength + 2;
+// How much of the first line that is not empty decides the form.
+constexpr std::size_t kFormSampleBytes = 4096;
+// Nine empty rows are an empty board in the text format: not a board.
+constexpr std::size_t kMostLeadingEmptyLines = 9;
+// A field of the text format is a cell's number, perhaps with a few more
+// characters; a long one belongs to some other text.
+constexpr std::size_t kLongestTextField = 32;
+// Bytes handed to a PuzzleInput at a time: bounds the puzzles one piece
+// can complete (one per byte at most).
+constexpr std::size_t kPieceBytes = 8192;
+
+bool IsControl(char byte)
 {
-    while (!content.empty()) {
-        const std::size_t end = std::min(content.find('\n'), content.size());
-        std::string_view line = content.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (!line.empty())
-            return line.find('\t') != std::string_view::npos ? InputForm::Text : InputForm::Line;
-        content.remove_prefix(std::min(end + 1, content.size()));
-    }
-    return InputForm::Line;
+    const auto code = static_cast<unsigned char>(byte);
+    return (code < 0x20 && byte != '\t' && byte != '\r') || code == 0x7F;
 }
 
-PuzzleReader::PuzzleReader(std::string_view content, InputForm form, std::string name)
-    : rest_(content), form_(form), name_(std::move(name))
+std::string_view WithoutFinalCr(std::string_view line)
 {
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
 }
 
-bool PuzzleReader::Next(Puzzle& puzzle)
+bool IsPuzzleLine(std::string_view line, bool complete)
 {
-    puzzle = Puzzle{};
-    if (form_ == InputForm::Text) {
-        if (textDone_)
-            return false;
-        textDone_ = true;
-        TextToCells(rest_, puzzle.Cells);
-        return true;
-    }
-    if (rest_.empty())
+    const std::size_t blank = std::min(line.find_first_of(" \t"), line.size());
+    if (blank != kPuzzleLineLength || (blank == line.size() && !complete))
         return false;
-    const std::size_t end = rest_.find('\n');
-    const std::string_view line = rest_.substr(0, end);
-    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
-    ++lineNumber_;
-    const PuzzleLineResult read = LineToCells(line, puzzle.Cells);
-    if (!read.Ok) {
-        puzzle.Malformed = true;
-        puzzle.Problem = name_ + ":" + std::to_string(lineNumber_) + ": the line " + read.Problem;
+    return std::all_of(line.begin(), line.begin() + kPuzzleLineLength,
+                       [](char ch) { return ch == '.' || (ch >= '0' && ch <= '9'); });
+}
+
+bool StartsWithNumber(std::string_view field)
+{
+    std::size_t i = 0;
+    while (i < field.size() && (field[i] == ' ' || field[i] == '\v' || field[i] == '\f'))
+        ++i;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-'))
+        ++i;
+    return i < field.size() && field[i] >= '0' && field[i] <= '9';
+}
+
+bool IsBoardRow(std::string_view line)
+{
+    if (line.find('\t') == std::string_view::npos)
+        return false;
+    bool number = false;
+    for (std::size_t start = 0; start <= line.size();) {
+        const std::size_t end = std::min(line.find('\t', start), line.size());
+        const std::string_view field = line.substr(start, end - start);
+        if (field.size() > kLongestTextField)
+            return false;
+        number = number || StartsWithNumber(field);
+        start = end + 1;
     }
-    return true;
+    return number;
 }
 
-std::size_t CountPuzzles(std::string_view content, InputForm form)
+}  // namespace
+
+std::optional<InputForm> FormOfFirstLine(std::string_view line, bool complete)
 {
-    if (form == InputForm::Text)
-        return 1;
-    std::size_t lines = static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n'));
-    if (!content.empty() && content.back() != '\n')
-        ++lines;
-    return lines;
+    if (IsPuzzleLine(line, complete))
+        return InputForm::Line;
+    if (std::any_of(line.begin(), line.end(), IsControl))
+        return std::nullopt;
+    return IsBoardRow(line) ? InputForm::Text : InputForm::Line;
 }
 
-std::optional<std::string> ReadInput(const std::string& path, std::string& error)
+PuzzleInput::PuzzleInput(std::string name, std::optional<InputForm> form) : name_(std::move(name))
 {
+    if (form)
+        Begin(*form);
+}
+
+PuzzleInput::~PuzzleInput() = default;
+
+void PuzzleInput::Feed(std::string_view bytes, std::vector<Puzzle>& puzzles)
+{
+    if (done_)
+        return;
+    if (stage_ == Stage::Detecting) {
+        const std::optional<std::size_t> used = Detect(bytes);
+        if (!used)
+            return;
+        Decide(detected_, puzzles);
+        bytes.remove_prefix(*used);
+    }
+    if (done_)
+        return;
+    if (stage_ == Stage::Lines)
+        FeedLines(bytes, puzzles);
+    else
+        FeedText(bytes, puzzles);
+}
+
+// Takes bytes up to the end of the first line that is not empty, or up to
+// the sample's size, and sets the form found; how many bytes it took, or
+// nullopt when the bytes did not decide.
+std::optional<std::size_t> PuzzleInput::Detect(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            if (!WithoutFinalCr(firstLine_).empty()) {
+                detected_ = FormOfFirstLine(WithoutFinalCr(firstLine_), true);
+                return i;
+            }
+            firstLine_.clear();
+            if (++leadingEmptyLines_ == kMostLeadingEmptyLines) {
+                detected_ = InputForm::Line;
+                return i + 1;
+            }
+            continue;
+        }
+        firstLine_.push_back(bytes[i]);
+        if (firstLine_.size() == kFormSampleBytes) {
+            detected_ = FormOfFirstLine(firstLine_, false);
+            return i + 1;
+        }
+    }
+    return std::nullopt;
+}
+
+// Starts reading in the form, and reads the bytes that the detection took.
+void PuzzleInput::Decide(std::optional<InputForm> form, std::vector<Puzzle>& puzzles)
+{
+    const std::string taken = std::string(std::exchange(leadingEmptyLines_, 0), '\n') + std::exchange(firstLine_, {});
+    if (!form) {
+        Puzzle puzzle;
+        puzzle.Malformed = true;
+        puzzle.Problem = name_ + ": neither puzzle lines nor a board in the puzzle text format";
+        puzzles.push_back(std::move(puzzle));
+        done_ = true;
+        return;
+    }
+    Begin(*form);
+    Feed(taken, puzzles);
+}
+
+void PuzzleInput::Begin(InputForm form)
+{
+    if (form == InputForm::Line) {
+        stage_ = Stage::Lines;
+        kept_.reserve(kKeptLineBytes);
+    } else {
+        stage_ = Stage::Text;
+        text_ = std::make_unique<PuzzleTextReader>(textCells_);
+    }
+}
+
+void PuzzleInput::FeedLines(std::string_view bytes, std::vector<Puzzle>& puzzles)
+{
+    while (!bytes.empty()) {
+        const std::size_t end = std::min(bytes.find('\n'), bytes.size());
+        const std::string_view part = bytes.substr(0, end);
+        if (!part.empty()) {
+            if (firstBlank_ == std::string::npos) {
+                const std::size_t blank = part.find_first_of(" \t");
+                if (blank != std::string_view::npos)
+                    firstBlank_ = lineLength_ + blank;
+            }
+            kept_.append(part.substr(0, kKeptLineBytes - std::min(kept_.size(), kKeptLineBytes)));
+            lineLength_ += part.size();
+            lastByte_ = part.back();
+        }
+        if (end == bytes.size())
+            return;
+        EndLine(puzzles);
+        bytes.remove_prefix(end + 1);
+    }
+}
+
+void PuzzleInput::EndLine(std::vector<Puzzle>& puzzles)
+{
+    ++lineNumber_;
+    Puzzle puzzle;
+    std::size_t cells = firstBlank_ != std::string::npos ? firstBlank_ : lineLength_;
+    std::string problem;
+    if (cells <= kKeptLineBytes) {
+        const PuzzleLineResult read = LineToCells(std::string_view(kept_).substr(0, cells), puzzle.Cells);
+        if (!read.Ok)
+            problem = read.Problem;
+    } else {
+        if (firstBlank_ == std::string::npos && lastByte_ == '\r')
+            --cells;
+        problem = "has " + std::to_string(cells) + " characters instead of 81";
+    }
+    if (!problem.empty()) {
+        puzzle.Malformed = true;
+        puzzle.Problem = name_ + ":" + std::to_string(lineNumber_) + ": the line " + problem;
+    }
+    puzzles.push_back(std::move(puzzle));
+    kept_.clear();
+    lineLength_ = 0;
+    firstBlank_ = std::string::npos;
+    lastByte_ = 0;
+}
+
+void PuzzleInput::FeedText(std::string_view bytes, std::vector<Puzzle>& puzzles)
+{
+    text_->Feed(bytes);
+    if (text_->Done())
+        EndText(puzzles);
+}
+
+void PuzzleInput::EndText(std::vector<Puzzle>& puzzles)
+{
+    Puzzle puzzle;
+    puzzle.Cells = textCells_;
+    puzzles.push_back(std::move(puzzle));
+    done_ = true;
+}
+
+void PuzzleInput::Finish(std::vector<Puzzle>& puzzles)
+{
+    if (done_)
+        return;
+    if (stage_ == Stage::Detecting) {
+        const std::string_view line = WithoutFinalCr(firstLine_);
+        Decide(line.empty() ? InputForm::Line : FormOfFirstLine(line, true), puzzles);
+    }
+    if (stage_ == Stage::Lines) {
+        if (lineLength_ > 0)
+            EndLine(puzzles);
+        done_ = true;
+    } else if (stage_ == Stage::Text && !done_) {
+        text_->Finish();
+        EndText(puzzles);
+    }
+}
+
+bool ReadPuzzles(const std::string& path, const std::string& name, std::optional<InputForm> form,
+                 const std::function<bool(std::vector<Puzzle>&)>& deliver, std::string& error)
+{
+    if (path.find('\0') != std::string::npos) {
+        error = "the name holds a NUL byte";
+        return false;
+    }
     const bool standardInput = path == "-";
-    const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         error = std::strerror(errno);
-        return std::nullopt;
+        return false;
     }
-    std::string content;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    PuzzleInput input(name, form);
+    std::vector<Puzzle> puzzles;
+    std::vector<char> buffer(1 << 16);
+    bool ok = true;
+    bool going = true;
+    while (going && !input.Done()) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
             error = std::strerror(errno);
-            if (!standardInput)
-                ::close(fd);
-            return std::nullopt;
+            ok = false;
+            break;
         }
         if (got == 0)
             break;
-        content.append(buffer, static_cast<std::size_t>(got));
+        const std::string_view bytes(buffer.data(), static_cast<std::size_t>(got));
+        for (std::size_t at = 0; going && at < bytes.size() && !input.Done(); at += kPieceBytes) {
+            input.Feed(bytes.substr(at, kPieceBytes), puzzles);
+            if (!puzzles.empty())
+                going = deliver(puzzles);
+        }
+    }
+    if (going && ok) {
+        input.Finish(puzzles);
+        if (!puzzles.empty())
+            deliver(puzzles);
     }
     if (!standardInput)
         ::close(fd);
-    return content;
+    return ok;
 }
 
 }  // namespace mirabon::cli

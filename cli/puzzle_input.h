@@ -1,21 +1,36 @@
 #pragma once
-// The inputs of mirabon-solve: files (or standard input) read whole, told
-// apart as one board in the puzzle text format or puzzles in the line form,
-// and cut into puzzles in input order.
+// The inputs of mirabon-solve, read piece by piece with memory bounded
+// whatever their size and line lengths, told apart by their content as one
+// board in the puzzle text format or puzzles in the line form, and cut into
+// puzzles in input order.
 
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/board.h"
+
+namespace mirabon {
+class PuzzleTextReader;
+}
 
 namespace mirabon::cli {
 
 enum class InputForm { Text, Line };
 
-// The text format when the first line that is not empty holds a TAB;
-// otherwise the line form (an empty input is the line form: no puzzle).
-InputForm DetectForm(std::string_view content);
+// The form of an input whose first line that is not empty is `line` (its
+// line end removed; `complete` is false when only its beginning is known):
+//   - the line form when the line is a puzzle line (81 cells, then the end
+//     or a blank and a comment);
+//   - the text format when it holds a TAB, only short fields and at least
+//     one number;
+//   - otherwise the line form when it is text (its lines are then judged one
+//     by one), and nullopt, neither form, when it holds control bytes.
+std::optional<InputForm> FormOfFirstLine(std::string_view line, bool complete);
 
 struct Puzzle {
     CellArray Cells{};
@@ -23,30 +38,70 @@ struct Puzzle {
     std::string Problem;  // when Malformed: "FILE:LINE: the line has ..."
 };
 
-// Hands out the puzzles of one input in order: the whole input as one board
-// in the text format, or one puzzle per line in the line form (a final CR
-// of a line is ignored; every line, an empty one too, is one puzzle, but an
-// input's last LF does not begin another). `name` names the input in
-// messages.
-class PuzzleReader {
+// Cuts one input, handed over in pieces, into puzzles:
+//   - the line form: every line, an empty one too, is one puzzle (an
+//     input's last LF does not begin another); the cells are the line's
+//     text up to its first blank (space or TAB), whatever follows is a
+//     comment, and a final CR is ignored;
+//   - the text format: the whole input is one board;
+//   - neither form: one Malformed puzzle for the input.
+// The form is the one given, or else found from the first line that is not
+// empty (FormOfFirstLine); an input without one is in the line form.
+class PuzzleInput {
 public:
-    PuzzleReader(std::string_view content, InputForm form, std::string name);
-    // False when the input has no puzzle left.
-    bool Next(Puzzle& puzzle);
+    PuzzleInput(std::string name, std::optional<InputForm> form);
+    ~PuzzleInput();
+    PuzzleInput(const PuzzleInput&) = delete;
+    PuzzleInput& operator=(const PuzzleInput&) = delete;
+
+    // Appends the puzzles that the bytes complete.
+    void Feed(std::string_view bytes, std::vector<Puzzle>& puzzles);
+    // The end of the input: appends the last puzzle, if any.
+    void Finish(std::vector<Puzzle>& puzzles);
+    // True when nothing that follows can give another puzzle.
+    bool Done() const { return done_; }
 
 private:
-    std::string_view rest_;
-    InputForm form_;
+    enum class Stage { Detecting, Lines, Text };
+
+    std::optional<std::size_t> Detect(std::string_view bytes);
+    void Decide(std::optional<InputForm> form, std::vector<Puzzle>& puzzles);
+    void Begin(InputForm form);
+    void FeedLines(std::string_view bytes, std::vector<Puzzle>& puzzles);
+    void EndLine(std::vector<Puzzle>& puzzles);
+    void FeedText(std::string_view bytes, std::vector<Puzzle>& puzzles);
+    void EndText(std::vector<Puzzle>& puzzles);
+
     std::string name_;
+    Stage stage_ = Stage::Detecting;
+    bool done_ = false;
+
+    // Detecting: the empty lines so far and the beginning of the first
+    // line that is not empty.
+    std::size_t leadingEmptyLines_ = 0;
+    std::string firstLine_;
+    std::optional<InputForm> detected_;
+
+    // Lines: the beginning of the current line, its length and where its
+    // first blank stands.
+    std::string kept_;
+    std::size_t lineLength_ = 0;
+    std::size_t firstBlank_ = std::string::npos;
+    char lastByte_ = 0;
     std::size_t lineNumber_ = 0;
-    bool textDone_ = false;
+
+    // Text: the board being read.
+    CellArray textCells_{};
+    std::unique_ptr<PuzzleTextReader> text_;
 };
 
-// How many puzzles a PuzzleReader hands out for the input.
-std::size_t CountPuzzles(std::string_view content, InputForm form);
-
-// The whole content of the file, or of standard input for "-"; nullopt with
-// `error` set when it cannot be read (missing, a directory, a read error).
-std::optional<std::string> ReadInput(const std::string& path, std::string& error);
+// Reads the file, or standard input for "-", in pieces through a
+// PuzzleInput and hands the puzzles over as they come: after each piece
+// that completes some, so that a slow input is answered line by line;
+// `deliver` takes them out of the vector and returns false to stop the
+// reading. False with `error` set when the input cannot be opened or read
+// (what was read before a read error has been handed over).
+bool ReadPuzzles(const std::string& path, const std::string& name, std::optional<InputForm> form,
+                 const std::function<bool(std::vector<Puzzle>&)>& deliver, std::string& error);
 
 }  // namespace mirabon::cli

@@ -1,12 +1,17 @@
-// mirabon-solve's input side on arbitrary bytes read as the line form: one
-// puzzle per line, always, and each puzzle exactly what a plain reading of
-// its line gives (81 characters of 1-9, 0 or ".", an optional final CR).
+// mirabon-solve's input side on arbitrary bytes handed over in pieces of
+// any size. Read as the line form: one puzzle per line, always, and each
+// puzzle exactly what a plain reading of its line gives (up to the first
+// space or TAB, 81 characters of 1-9, 0 or ".", an optional final CR).
+// With the form found from the content: the same puzzles whatever the
+// pieces.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "cli/puzzle_input.h"
 #include "puzzlefile/puzzle_line.h"
@@ -37,18 +42,44 @@ bool PlainLine(std::string_view line, mirabon::CellArray& cells)
     return true;
 }
 
+using mirabon::cli::InputForm;
+using mirabon::cli::Puzzle;
+using mirabon::cli::PuzzleInput;
+
+// The puzzles of the content fed in pieces of `piece` bytes.
+std::vector<Puzzle> ReadInPieces(std::string_view content, std::optional<InputForm> form, std::size_t piece)
+{
+    PuzzleInput input("fuzz", form);
+    std::vector<Puzzle> puzzles;
+    for (std::size_t at = 0; at < content.size() && !input.Done(); at += piece)
+        input.Feed(content.substr(at, piece), puzzles);
+    input.Finish(puzzles);
+    return puzzles;
+}
+
+bool Same(const std::vector<Puzzle>& a, const std::vector<Puzzle>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].Cells != b[i].Cells || a[i].Malformed != b[i].Malformed || a[i].Problem != b[i].Problem)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view content(reinterpret_cast<const char*>(data), size);
-    mirabon::cli::DetectForm(content);
+    const std::size_t piece = size == 0 ? 1 : 1 + data[0] % 131;
 
-    mirabon::cli::PuzzleReader reader(content, mirabon::cli::InputForm::Line, "fuzz");
+    if (!Same(ReadInPieces(content, std::nullopt, piece), ReadInPieces(content, std::nullopt, size + 1)))
+        Fail("the found form's puzzles depend on the pieces");
+
     std::string_view rest = content;
     std::size_t count = 0;
-    mirabon::cli::Puzzle puzzle;
-    while (reader.Next(puzzle)) {
+    for (const Puzzle& puzzle : ReadInPieces(content, InputForm::Line, piece)) {
         if (rest.empty())
             Fail("a puzzle after the last line");
         const std::size_t end = rest.find('\n');
@@ -57,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++count;
 
         mirabon::CellArray expected{};
-        const bool wellFormed = PlainLine(line, expected);
+        const bool wellFormed = PlainLine(line.substr(0, line.find_first_of(" \t")), expected);
         if (wellFormed == puzzle.Malformed)
             Fail("malformed disagrees with the plain reading");
         if (wellFormed) {
@@ -72,7 +103,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!rest.empty())
         Fail("lines left over");
-    if (count != mirabon::cli::CountPuzzles(content, mirabon::cli::InputForm::Line))
-        Fail("CountPuzzles disagrees with the reader");
     return 0;
 }

@@ -1,10 +1,11 @@
-// The puzzle reader on arbitrary bytes, through a real file and from
-// memory, held to a second, deliberately plain implementation of the
+// The puzzle reader on arbitrary bytes, through a real file, from memory
+// and in pieces, held to a second, deliberately plain implementation of the
 // reading rules. The board's other fields must come through untouched.
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -85,6 +86,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     mirabon::TextToCells({reinterpret_cast<const char*>(data), size}, fromMemory);
     if (fromMemory != expected)
         Fail("memory read differs from the plain rules");
+
+    CellArray inPieces;
+    {
+        mirabon::PuzzleTextReader reader(inPieces);
+        const std::size_t piece = size == 0 ? 1 : 1 + data[size - 1] % 61;
+        for (std::size_t at = 0; at < size && !reader.Done(); at += piece)
+            reader.Feed({reinterpret_cast<const char*>(data) + at, std::min(piece, size - at)});
+        reader.Finish();
+    }
+    if (inPieces != expected)
+        Fail("a read in pieces differs from the plain rules");
 
     const int fd = ::memfd_create("puzzle", MFD_CLOEXEC);
     if (fd < 0)

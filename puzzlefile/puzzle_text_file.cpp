@@ -2,14 +2,15 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 
 #include "platform/file_system.h"
 #include "platform/messages.h"
 #include "puzzlefile/atomic_file.h"
-#include "puzzlefile/regexp.h"
 
 namespace mirabon {
 
@@ -21,6 +22,11 @@ constexpr char kFieldPattern[] = "(d*)[\t\n]";
 constexpr int kFieldsPerRow = 9;
 constexpr int kRowCount = 9;
 constexpr char kEndOfInput = 0x1A;
+// 2147483647 has ten digits: an eleventh significant one leaves the range.
+constexpr int kMostSignificantDigits = 11;
+
+bool IsBlank(char byte) { return byte == ' ' || byte == '\v' || byte == '\f'; }
+bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
 // Lenient conversion: blanks, an optional sign, then digits up to the first
 // other character. Returns 0 (an empty cell) when there are no digits or the
@@ -28,7 +34,7 @@ constexpr char kEndOfInput = 0x1A;
 std::int32_t ConvertField(const char* begin, const char* end)
 {
     const char* p = begin;
-    while (p != end && (*p == ' ' || *p == '\v' || *p == '\f' || *p == '\t' || *p == '\r'))
+    while (p != end && IsBlank(*p))
         ++p;
     bool negative = false;
     if (p != end && (*p == '+' || *p == '-')) {
@@ -36,7 +42,7 @@ std::int32_t ConvertField(const char* begin, const char* end)
         ++p;
     }
     std::int64_t value = 0;
-    for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+    for (; p != end && IsDigit(*p); ++p) {
         value = value * 10 + (*p - '0');
         if (value > std::numeric_limits<std::int32_t>::max())
             return 0;
@@ -44,89 +50,141 @@ std::int32_t ConvertField(const char* begin, const char* end)
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-// Feeds bytes line by line into the cells. A line keeps at most its first
-// nine fields and their terminators: nothing after them can reach a cell, so
-// memory stays bounded by the fields, whatever the line's length. A NUL byte
-// ends the text of its line as the end of the input would.
-class PuzzleTextParser {
-public:
-    explicit PuzzleTextParser(CellArray& cells) : cells_(cells), fields_(kFieldPattern, 0)
-    {
-        cells_.fill(0);
-        if (fields_.rc() != 0)
-            done_ = true;
-    }
+// The bytes after which a field's value is settled, but the line goes on.
+constexpr std::array<bool, 256> kFieldStops = [] {
+    std::array<bool, 256> stops{};
+    for (const char byte : {'\t', '\n', '\0', kEndOfInput})
+        stops[static_cast<unsigned char>(byte)] = true;
+    return stops;
+}();
 
-    bool Done() const { return done_; }
+}  // namespace
 
-    void Feed(const char* data, std::size_t size)
-    {
-        for (std::size_t i = 0; i < size && !done_; ++i) {
-            const char byte = data[i];
-            if (byte == '\r')
-                continue;
-            if (byte == kEndOfInput) {
+PuzzleTextReader::PuzzleTextReader(CellArray& cells) : cells_(cells), fields_(kFieldPattern, 0)
+{
+    cells_.fill(0);
+    line_.reserve(kFieldsPerRow * (kMostSignificantDigits + 3) + 1);
+    if (fields_.rc() != 0)
+        done_ = true;
+}
+
+PuzzleTextReader::~PuzzleTextReader() = default;
+
+void PuzzleTextReader::Feed(std::string_view bytes)
+{
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p != end && !done_) {
+        if (skipLine_) {
+            const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            const char* stop = newline ? newline : end;
+            if (std::memchr(p, kEndOfInput, static_cast<std::size_t>(stop - p))) {
                 Finish();
                 return;
             }
-            if (byte == '\n') {
-                EndLine();
-                continue;
-            }
-            if (byte == '\0')
-                lineCut_ = true;
-            if (!lineCut_ && tabsInLine_ < kFieldsPerRow) {
-                line_.push_back(byte);
-                if (byte == '\t')
-                    ++tabsInLine_;
-            }
-        }
-    }
-
-    // The end of the input ends the last line, and with it its last field.
-    void Finish()
-    {
-        if (!done_ && !line_.empty())
-            EndLine();
-        done_ = true;
-    }
-
-private:
-    void EndLine()
-    {
-        line_.push_back('\n');
-        StoreRow();
-        line_.clear();
-        tabsInLine_ = 0;
-        lineCut_ = false;
-        if (++row_ >= kRowCount)
-            done_ = true;
-    }
-
-    void StoreRow()
-    {
-        const char* p = line_.c_str();
-        for (int column = 0; column < kFieldsPerRow; ++column) {
-            if (fields_.regexec(p) != 0)
+            if (!newline)
                 return;
-            const char* terminator = p + fields_.pmatch(1).rm_eo;
-            const std::int32_t value = ConvertField(p, terminator);
-            if (value >= 1 && value <= 9)
-                cells_[static_cast<std::size_t>(CellIndex(column, row_))] = value;
-            p += fields_.pmatch(0).rm_eo;
+            p = newline + 1;
+            EndLine();
+            continue;
+        }
+        // Runs of bytes that change nothing are passed over in tight loops.
+        if (field_ == FieldState::Settled) {
+            while (p != end && !kFieldStops[static_cast<unsigned char>(*p)])
+                ++p;
+        } else if (field_ == FieldState::Blanks) {
+            while (p != end && IsBlank(*p))
+                ++p;
+        } else if (field_ == FieldState::Digits && significantDigits_ == 0) {
+            while (p != end && *p == '0')
+                ++p;
+        }
+        if (p == end)
+            return;
+        const char byte = *p++;
+        switch (byte) {
+        case '\r': break;
+        case kEndOfInput: Finish(); return;
+        case '\n': EndLine(); break;
+        case '\0': skipLine_ = true; break;
+        case '\t':
+            line_.push_back('\t');
+            field_ = FieldState::Blanks;
+            significantDigits_ = 0;
+            if (++fieldsEnded_ == kFieldsPerRow)
+                skipLine_ = true;
+            break;
+        default: KeepFieldByte(byte); break;
         }
     }
+}
 
-    CellArray& cells_;
-    RegExp fields_;
-    std::string line_;
-    int tabsInLine_ = 0;
-    bool lineCut_ = false;  // a NUL ends the readable text of its line
-    int row_ = 0;
-    bool done_ = false;
-};
+// Keeps only what can change the field's value: no leading blanks or
+// zeros, at most the digits that decide the range, and the one byte that
+// ends the number. A field of any length keeps a few bytes.
+void PuzzleTextReader::KeepFieldByte(char byte)
+{
+    switch (field_) {
+    case FieldState::Blanks:
+        if (IsBlank(byte))
+            return;
+        if (byte == '+' || byte == '-') {
+            line_.push_back(byte);
+            field_ = FieldState::Sign;
+            return;
+        }
+        [[fallthrough]];
+    case FieldState::Sign:
+    case FieldState::Digits:
+        if (!IsDigit(byte)) {
+            line_.push_back(byte);
+            field_ = FieldState::Settled;
+            return;
+        }
+        field_ = FieldState::Digits;
+        if (byte == '0' && significantDigits_ == 0)
+            return;
+        line_.push_back(byte);
+        if (++significantDigits_ == kMostSignificantDigits)
+            field_ = FieldState::Settled;
+        return;
+    case FieldState::Settled: return;
+    }
+}
 
-}  // namespace
+void PuzzleTextReader::Finish()
+{
+    if (!done_ && !line_.empty())
+        EndLine();
+    done_ = true;
+}
+
+void PuzzleTextReader::EndLine()
+{
+    line_.push_back('\n');
+    StoreRow();
+    line_.clear();
+    field_ = FieldState::Blanks;
+    significantDigits_ = 0;
+    fieldsEnded_ = 0;
+    skipLine_ = false;
+    if (++row_ >= kRowCount)
+        done_ = true;
+}
+
+void PuzzleTextReader::StoreRow()
+{
+    const char* p = line_.c_str();
+    for (int column = 0; column < kFieldsPerRow; ++column) {
+        if (fields_.regexec(p) != 0)
+            return;
+        const char* terminator = p + fields_.pmatch(1).rm_eo;
+        const std::int32_t value = ConvertField(p, terminator);
+        if (value >= 1 && value <= 9)
+            cells_[static_cast<std::size_t>(CellIndex(column, row_))] = value;
+        p += fields_.pmatch(0).rm_eo;
+    }
+}
 
 bool TextfileToBoard(const std::string& path, TBoard& board)
 {
@@ -135,26 +193,26 @@ bool TextfileToBoard(const std::string& path, TBoard& board)
         return false;
 
     ClearBoard(board);
-    PuzzleTextParser parser(board.Cells);
+    PuzzleTextReader reader(board.Cells);
     char buffer[64 * 1024];
-    while (!parser.Done()) {
+    while (!reader.Done()) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)  // a read error counts as the end of the file
             break;
-        parser.Feed(buffer, static_cast<std::size_t>(got));
+        reader.Feed({buffer, static_cast<std::size_t>(got)});
     }
-    parser.Finish();
+    reader.Finish();
     ::close(fd);
     return true;
 }
 
 void TextToCells(std::string_view text, CellArray& cells)
 {
-    PuzzleTextParser parser(cells);
-    parser.Feed(text.data(), text.size());
-    parser.Finish();
+    PuzzleTextReader reader(cells);
+    reader.Feed(text);
+    reader.Finish();
 }
 
 std::string CellsToText(const CellArray& cells)

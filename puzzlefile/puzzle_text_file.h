@@ -10,8 +10,9 @@
 //     past the ninth are ignored;
 //   - LF ends a line, a CR anywhere is dropped, a byte 0x1A ends the input,
 //     and the end of the input ends the last line and its last field;
-//   - a line is read whole whatever its length; a NUL byte ends the text
-//     of its line, as the end of the input ends the last line;
+//   - a line is read whole whatever its length, in time linear in its
+//     length and with memory bounded by nine short fields; a NUL byte ends
+//     the text of its line, as the end of the input ends the last line;
 //   - a field is converted leniently: leading blanks, an optional sign,
 //     then digits up to the first other character ("5x", "05", "+5", " 5"
 //     give 5); only values 1..9 fill a cell, anything else (0, 10, -5, "x5",
@@ -22,6 +23,7 @@
 #include <string_view>
 
 #include "engine/board.h"
+#include "puzzlefile/regexp.h"
 
 namespace mirabon {
 
@@ -34,14 +36,48 @@ inline constexpr std::size_t kPuzzleTextSize = 171;
 // FIFO.
 bool TextfileToBoard(const std::string& path, TBoard& board = Board);
 
+// Reads the text form from bytes handed over piece by piece, for inputs
+// that are not read whole. The cells are cleared at construction; each
+// finished row is stored at once.
+class PuzzleTextReader {
+public:
+    explicit PuzzleTextReader(CellArray& cells);
+    ~PuzzleTextReader();
+    PuzzleTextReader(const PuzzleTextReader&) = delete;
+    PuzzleTextReader& operator=(const PuzzleTextReader&) = delete;
+
+    void Feed(std::string_view bytes);
+    // The end of the input, which ends the last line and its last field.
+    void Finish();
+    // True when nothing more can change the cells: nine rows, 0x1A, Finish.
+    bool Done() const { return done_; }
+
+private:
+    enum class FieldState { Blanks, Sign, Digits, Settled };
+
+    void KeepFieldByte(char byte);
+    void EndLine();
+    void StoreRow();
+
+    CellArray& cells_;
+    RegExp fields_;
+    std::string line_;  // the kept part of each field, TAB-separated
+    FieldState field_ = FieldState::Blanks;
+    int significantDigits_ = 0;
+    int fieldsEnded_ = 0;
+    bool skipLine_ = false;  // past the ninth field or a NUL: only LF matters
+    int row_ = 0;
+    bool done_ = false;
+};
+
 // Reads the puzzle text in memory into the cells (cleared first).
 void TextToCells(std::string_view text, CellArray& cells);
 
 // The 171-byte written form of the cells.
 std::string CellsToText(const CellArray& cells);
 
-// Writes the board in the written form. An existing file is replaced only
-// when the whole new content has reached the disk, so a failure leaves it
+// Writes the board in the written form with WriteFileReplacing: the same
+// file, updated; a failed write that went through a copy leaves the file
 // as it was. On failure shows "ファイルに出力できません" and returns false.
 bool BoardToTextfile(const std::string& path, const TBoard& board = Board);
 

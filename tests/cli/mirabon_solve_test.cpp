@@ -8,18 +8,28 @@
 //   worked-example.txt  the text format's worked example (read whole, its
 //                last row holds 4 twice)
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/temp_dir.h"
+#include "common/unprivileged.h"
 
 namespace {
 
 using mirabon::testing::ReadBytes;
+using mirabon::testing::RunUnprivileged;
 using mirabon::testing::TempDir;
 using mirabon::testing::WriteBytes;
 
@@ -30,6 +40,10 @@ constexpr char kUniquePuzzle[] =
     "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
 constexpr char kSeveralPuzzle[] =
     "8.........95.......76.........426798...571243...893165......916....3.487....1.532";
+// A puzzle that takes the solver tens of microseconds.
+constexpr char kHardPuzzle[] =
+    "8..........36......7..9.2...5...7.......457.....1...3...1....68..85...1..9....4..";
+constexpr char kHard[] = "812753649943682175675491283154237896369845721287169534521974368438526917796318452";
 constexpr char kUniqueAsText[] =
     "5\t3\t4\t6\t7\t8\t9\t1\t2\r\n6\t7\t2\t1\t9\t5\t3\t4\t8\r\n1\t9\t8\t3\t4\t2\t5\t6\t7\r\n"
     "8\t5\t9\t7\t6\t1\t4\t2\t3\r\n4\t2\t6\t8\t5\t3\t7\t9\t1\r\n7\t1\t3\t9\t2\t4\t8\t5\t6\r\n"
@@ -129,9 +143,25 @@ const std::vector<CliCase>& Cases()
          Lines({"8" + std::string(80, '.')}), 0, {}},
         {"UnreadableFileIsReportedAndTheRestSolved", {"missing.txt", "one.txt", "."}, "", Lines({kSeveral}), 2,
          {"cannot read missing.txt", "cannot read ."}},
-        {"UnknownOption", {"--fast"}, "", "", 2, {"unknown option '--fast'"}},
+        {"CommentAfterTheCellsEvenWithATab", {},
+         std::string(kUniquePuzzle) + "\t#1 easy\r\n" + kSeveralPuzzle + "\t#2\n" + kUniquePuzzle + " x\ty\n",
+         Lines({kUnique, kSeveral, kUnique}), 0, {}},
+        {"LineLongerThanAnyPuzzleIsMalformed", {}, std::string(100000, '1') + "\n" + kUniquePuzzle,
+         Lines({"Malformed", kUnique}), 1, {"(standard input):1: the line has 100000 characters instead of 81"}},
+        {"TabTextWithoutNumbersIsReadAsLines", {}, "name\tvalue\nfirst\tsecond\n", Lines({"Malformed", "Malformed"}),
+         1, {"(standard input):1: the line has 4 characters", "(standard input):2:"}},
+        {"BinaryFileIsNeitherForm", {"/bin/ls"}, "", Lines({"Malformed"}), 1,
+         {"/bin/ls: neither puzzle lines nor a board in the puzzle text format"}},
+        {"EndlessZerosAreNeitherForm", {"/dev/zero", "one.txt"}, "", Lines({"Malformed", kSeveral}), 1,
+         {"/dev/zero: neither"}},
+        {"UnknownOption", {"--fast"}, "", "", 2, {"mirabon-solve: unrecognized option '--fast'", "Try 'mirabon-solve --help'"}},
+        {"UnknownShortOptionIsNamed", {"-xj"}, "", "", 2, {"mirabon-solve: invalid option -- 'x'"}},
+        {"OptionTakesNoValue", {"--text=foo"}, "", "", 2, {"mirabon-solve: option '--text' doesn't allow an argument"}},
+        {"AmbiguousAbbreviation", {"--co", "one.txt"}, "", "", 2,
+         {"mirabon-solve: option '--co' is ambiguous; possibilities: '--count' '--convert'"}},
+        {"UniqueAbbreviation", {"--cou", "one.txt"}, "", Lines({std::string(kSeveral) + " 2+"}), 0, {}},
         {"JobsNeedsAPositiveNumber", {"--jobs", "0"}, "", "", 2, {"--jobs takes"}},
-        {"JobsNeedsAValue", {"--jobs"}, "", "", 2, {"needs a value"}},
+        {"JobsNeedsAValue", {"--jobs"}, "", "", 2, {"mirabon-solve: option '--jobs' requires an argument"}},
         {"FormatNeedsTextOrLine", {"--format", "csv"}, "", "", 2, {"--format takes text or line"}},
         {"Version", {"--version"}, "", std::string("mirabon-solve ") + MIRABON_VERSION + "\n", 0, {}},
     };
@@ -181,6 +211,206 @@ TEST(MirabonSolveHelp, DescribesEveryOption)
     for (const char* option : {"Usage: mirabon-solve", "--format text|line", "--text", "--count", "--convert",
                                "--jobs N", "--version", "Exit status"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
+}
+
+// Starts mirabon-solve with the arguments on the given descriptors.
+pid_t StartSolver(const std::vector<std::string>& args, int in, int out, int err)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(in, STDIN_FILENO);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(MIRABON_SOLVE)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(MIRABON_SOLVE, argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+int ExitStatus(pid_t child)
+{
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Reads one line from the descriptor, waiting at most `seconds` for it.
+std::string ReadLineWithin(int fd, int seconds)
+{
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    char byte = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0)
+            continue;
+        if (::read(fd, &byte, 1) != 1)
+            break;
+        line.push_back(byte);
+        if (byte == '\n')
+            break;
+    }
+    return line;
+}
+
+// An answer comes out while the input is still open: a puzzle typed or
+// piped in is answered without waiting for the end of the input.
+TEST(MirabonSolveStreaming, EachAnswerComesAsSoonAsItsPuzzleIsRead)
+{
+    int in[2], out[2];
+    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    const pid_t child = StartSolver({"--jobs", "2"}, in[0], out[1], STDERR_FILENO);
+    ::close(in[0]);
+    ::close(out[1]);
+    for (const auto& [puzzle, answer] : {std::pair{kUniquePuzzle, kUnique}, std::pair{kSeveralPuzzle, kSeveral}}) {
+        const std::string line = std::string(puzzle) + "\n";
+        ASSERT_EQ(::write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        EXPECT_EQ(ReadLineWithin(out[0], 30), std::string(answer) + "\n");
+    }
+    ::close(in[1]);
+    EXPECT_EQ(ReadLineWithin(out[0], 30), "");
+    ::close(out[0]);
+    EXPECT_EQ(ExitStatus(child), 0);
+}
+
+// A line of 200 MB without a line end is one Malformed line, read with
+// memory far below its size.
+TEST(MirabonSolveStreaming, OverlongLineIsMalformedWithoutBeingKept)
+{
+    const TempDir temp;
+    const std::string command = "head -c 200000000 /dev/zero | " + Quoted(MIRABON_SOLVE) + " --format line >" +
+                                Quoted(temp.File("out")) + " 2>" + Quoted(temp.File("err"));
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+    EXPECT_EQ(ReadBytes(temp.File("out")), "Malformed\n");
+    EXPECT_NE(ReadBytes(temp.File("err")).find("(standard input):1: the line has 200000000 characters instead of 81"),
+              std::string::npos)
+        << ReadBytes(temp.File("err"));
+    struct rusage usage {};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, 50 * 1024) << "kilobytes at the peak";
+}
+
+// With a limit on processes the threads cannot all start: the solver runs
+// on those it got, or says that it got none; it never aborts.
+TEST(MirabonSolveThreads, RunsOnTheThreadsItGotOrExitsWithAMessage)
+{
+    TempDir temp;
+    std::filesystem::permissions(temp.Path(), std::filesystem::perms::all);
+    std::string input, expected;
+    for (int i = 0; i < 2000; ++i) {
+        input += std::string(kUniquePuzzle) + "\n";
+        expected += std::string(kUnique) + "\n";
+    }
+    WriteBytes(temp.File("in"), input);
+    const bool root = ::geteuid() == 0;
+    for (const rlim_t processes : {rlim_t{0}, rlim_t{16}}) {
+        SCOPED_TRACE("processes " + std::to_string(processes));
+        const int status = RunUnprivileged([&temp, processes] {
+            const int in = ::open(temp.File("in").c_str(), O_RDONLY);
+            const int out = ::open(temp.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            const int err = ::open(temp.File("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (in < 0 || out < 0 || err < 0)
+                return 100;
+            ::dup2(in, STDIN_FILENO);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(err, STDERR_FILENO);
+            const rlimit limit{processes, processes};
+            ::setrlimit(RLIMIT_NPROC, &limit);
+            ::execl(MIRABON_SOLVE, MIRABON_SOLVE, "--jobs", "1000", static_cast<char*>(nullptr));
+            return 101;
+        });
+        const std::string out = ReadBytes(temp.File("out"));
+        const std::string err = ReadBytes(temp.File("err"));
+        if (status == 2) {
+            EXPECT_TRUE(processes == 0 || !root) << "as nobody, a few threads can start";
+            EXPECT_EQ(out, "");
+            EXPECT_NE(err.find("mirabon-solve: cannot start a thread to solve on: "), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(status, 0) << "-1: the solver died by a signal";
+            EXPECT_TRUE(out == expected);
+            EXPECT_NE(err.find(" of 1000 threads; no more could start: "), std::string::npos) << err;
+        }
+    }
+}
+
+struct Terminal {
+    int master = -1;
+    int slave = -1;
+    Terminal() { ::openpty(&master, &slave, nullptr, nullptr, nullptr); }
+    ~Terminal()
+    {
+        ::close(master);
+        if (slave >= 0)
+            ::close(slave);
+    }
+    // Everything written to the terminal once its last writer is gone.
+    std::string Drain()
+    {
+        ::close(slave);
+        slave = -1;
+        std::string text;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(master, buffer, sizeof buffer);
+            if (got <= 0)
+                return text;
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+};
+
+// The progress line is for a terminal that shows nothing else: it never
+// runs into results on the same terminal, and it is gone at the end.
+TEST(MirabonSolveProgress, ShownOnlyApartFromTheResultsAndClearedAtTheEnd)
+{
+    const TempDir temp;
+    std::string many;
+    for (int i = 0; i < 50000; ++i)
+        many += std::string(kHardPuzzle) + "\n";
+    WriteBytes(temp.File("many"), many);
+    {
+        SCOPED_TRACE("results and progress on one terminal");
+        Terminal terminal;
+        ASSERT_GE(terminal.master, 0);
+        const int in = ::open(temp.File("many").c_str(), O_RDONLY);
+        const pid_t child = StartSolver({"--jobs", "1"}, in, terminal.slave, terminal.slave);
+        ::close(in);
+        std::string shown;
+        std::thread reader([&] { shown = terminal.Drain(); });
+        EXPECT_EQ(ExitStatus(child), 0);
+        reader.join();
+        EXPECT_EQ(shown.find("mirabon-solve:"), std::string::npos);
+        EXPECT_EQ(shown.find(std::string(kHard) + "\r\n"), 0u);
+    }
+    {
+        SCOPED_TRACE("results in a file, progress on the terminal");
+        Terminal terminal;
+        ASSERT_GE(terminal.master, 0);
+        int in[2];
+        ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        const int out = ::open(temp.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const pid_t child = StartSolver({}, in[0], out, terminal.slave);
+        ::close(in[0]);
+        ::close(out);
+        std::string shown;
+        std::thread reader([&] { shown = terminal.Drain(); });
+        const std::string line = std::string(kUniquePuzzle) + "\n";
+        ::write(in[1], line.data(), line.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+        ::close(in[1]);
+        EXPECT_EQ(ExitStatus(child), 0);
+        reader.join();
+        EXPECT_NE(shown.find("\rmirabon-solve: puzzles done: 1"), std::string::npos) << shown;
+        EXPECT_TRUE(shown.ends_with("\r\033[K")) << "the progress line is cleared";
+        EXPECT_EQ(ReadBytes(temp.File("out")), std::string(kUnique) + "\n");
+    }
 }
 
 }  // namespace

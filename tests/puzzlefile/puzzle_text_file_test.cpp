@@ -63,6 +63,12 @@ const ReadCase kReadCases[] = {
     {"FieldsThatLeaveTheCellEmpty", "0\t10\t-5\tx5\t \t-0\t+\t9x9\n", Rows({"000000090"})},
     {"NumbersBeyond32BitsLeaveTheCellEmpty", "4294967301\t99999999999999999999\t2147483647\t-4294967291\t7\n",
      Rows({"000070000"})},
+    {"LongFieldsKeepTheirValue",
+     std::string(5000, '0') + "7\t" + std::string(5000, ' ') + "-" + std::string(5000, '0') + "\t+" +
+         std::string(5000, '0') + "3" + std::string(5000, 'x') + "\t1" + std::string(20, '0') + "\t" +
+         std::string(5000, 'd') + "\t" + std::string(5000, '0') + "2147483648\t" + std::string(5000, '0') +
+         "2147483647\t0000000009" + std::string(5000, '9') + "\t" + std::string(5000, '0') + "\n",
+     Rows({"703000000"})},
     {"LongLineIsOneRow", "1\t" + std::string(150, ' ') + "2\t3\n4\n", Rows({"123000000", "400000000"})},
     {"FieldsAfterTheNinthAreIgnored", "1\t1\t1\t1\t1\t1\t1\t1\t2\t3\t4\t5\n6\n", Rows({"111111112", "600000000"})},
     {"RowsAfterTheNinthAreIgnored", kNineLines + "5\t5\t5\n\n\n", kNineLinesCells},
@@ -194,7 +200,8 @@ TEST(PuzzleTextFile, WriteToADirectoryOrAMissingFolderIsReported)
 }
 
 // A write that fails half way (here: the file size limit) must leave the old
-// file byte for byte as it was, and no temporary file behind.
+// file byte for byte as it was, and no temporary or half-written new file
+// behind.
 TEST(PuzzleTextFile, FailedOverwriteKeepsTheOldFile)
 {
     TempDir dir;
@@ -205,15 +212,18 @@ TEST(PuzzleTextFile, FailedOverwriteKeepsTheOldFile)
     platform::RecordingMessageHandler messages;
     struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
     struct rlimit limited = saved;
     limited.rlim_cur = 100;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    // SIGXFSZ keeps its default action: the writer must not die by it.
     const bool written = BoardToTextfile(path, WorkedExampleBoard());
+    const bool writtenNew = BoardToTextfile(dir.File("new.txt"), WorkedExampleBoard());
     ::setrlimit(RLIMIT_FSIZE, &saved);
-    ::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(written);
+    EXPECT_FALSE(writtenNew);
+    ASSERT_EQ(messages.Messages.size(), 2u);
+    messages.Messages.pop_back();
     ExpectWriteFailureMessage(messages);
     EXPECT_EQ(ReadBytes(path), old);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
