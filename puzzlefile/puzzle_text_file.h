@@ -32,7 +32,7 @@ inline constexpr std::size_t kPuzzleTextSize = 171;
 // FIFO, a device). Otherwise ClearBoard, then the file's digits; the mode is
 // Editing and SelectedCell and PreSolveCopy are kept. Never blocks on a
 // FIFO.
-bool TextfileToBoard(const std::string& path, TBoard& board = Board);
+bool TextfileToBoard(const std::string& path, TBoard& board);
 
 // Reads the puzzle text in memory into the cells (cleared first).
 void TextToCells(std::string_view text, CellArray& cells);
@@ -43,6 +43,6 @@ std::string CellsToText(const CellArray& cells);
 // Writes the board in the written form. An existing file is replaced only
 // when the whole new content has reached the disk, so a failure leaves it
 // as it was. On failure shows "ファイルに出力できません" and returns false.
-bool BoardToTextfile(const std::string& path, const TBoard& board = Board);
+bool BoardToTextfile(const std::string& path, const TBoard& board);
 
 }  // namespace mirabon
