@@ -11,13 +11,13 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(platform::kApplicationTitle);
     previousMessages_ = platform::SetMessageHandler(&messages_);
-    previousClipboard_ = platform::SetClipboardSystem(&clipboard_);
+    previousClipboard_ = platform::SetClipboard(&clipboard_);
     platform::InstallKeyStateTracker();
 }
 
 Application::~Application()
 {
-    platform::SetClipboardSystem(previousClipboard_);
+    platform::SetClipboard(previousClipboard_);
     platform::SetMessageHandler(previousMessages_);
 }
 

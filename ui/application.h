@@ -4,8 +4,8 @@
 
 #include <QApplication>
 
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_messages.h"
-#include "support/qt_clipboard.h"
 
 namespace mirabon::ui {
 
@@ -31,8 +31,8 @@ public:
 private:
     platform::QtMessageHandler messages_;
     platform::MessageHandler* previousMessages_ = nullptr;
-    QtClipboardSystem clipboard_;
-    platform::ClipboardSystem* previousClipboard_ = nullptr;
+    platform::QtClipboard clipboard_;
+    platform::Clipboard* previousClipboard_ = nullptr;
 };
 
 // Creates the application and the main window and runs the event loop until

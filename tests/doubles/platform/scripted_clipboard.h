@@ -1,102 +1,39 @@
 #pragma once
-// A ClipboardSystem for tests: real memory blocks (filled with junk when
-// allocated), a clipboard that lives in the object, every operation logged
-// in order, and any one of them made to fail on request. Sleep only adds up
-// the time asked for. Installs itself for its lifetime.
+// A Clipboard for tests: a clipboard that lives in the object, every
+// operation logged in order, and any one of them made to fail on request.
+// Sleep only adds up the time asked for. Installs itself for its lifetime.
 
-#include <cstring>
-#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clipboard.h"
 
 namespace mirabon::platform {
 
-class ScriptedClipboardSystem final : public HeapClipboardSystem {
+class ScriptedClipboard final : public Clipboard {
 public:
-    ScriptedClipboardSystem() : previous_(SetClipboardSystem(this)) {}
-    ~ScriptedClipboardSystem() override { SetClipboardSystem(previous_); }
-    ScriptedClipboardSystem(const ScriptedClipboardSystem&) = delete;
-    ScriptedClipboardSystem& operator=(const ScriptedClipboardSystem&) = delete;
+    ScriptedClipboard() : previous_(SetClipboard(this)) {}
+    ~ScriptedClipboard() override { SetClipboard(previous_); }
+    ScriptedClipboard(const ScriptedClipboard&) = delete;
+    ScriptedClipboard& operator=(const ScriptedClipboard&) = delete;
 
     // --- What to act out ---
-    bool FailAlloc = false;
-    bool FailLock = false;
-    // When set, GlobalUnlock unlocks the block but answers this value and
-    // leaves UnlockLastError as the last error.
-    std::optional<int> UnlockReturns;
-    unsigned long UnlockLastError = NO_ERROR;
     int OpenFailures = 0;  // how many attempts to open fail before one succeeds
     bool FailEmpty = false;
     bool FailSet = false;
     bool FailClose = false;
-    bool FailFree = false;  // GlobalFree keeps the block and answers its handle
-    // Runs inside GlobalLock: after the file's size was taken, before it is read.
-    std::function<void()> OnLock;
 
     // --- What happened ---
-    std::vector<std::string> Calls;  // e.g. "GlobalAlloc(0x2002, 172)", "Sleep(50)"
+    std::vector<std::string> Calls;  // e.g. "Open", "Sleep(50)"
     unsigned SleptMilliseconds = 0;
     bool IsOpen = false;
-    bool WasEmptied = false;
-    MemoryHandle LastAllocated = nullptr;
-    // The block on the clipboard (owned by it), and its bytes, NUL included.
-    MemoryHandle ClipboardHandle = nullptr;
-    std::optional<std::string> ClipboardBlock;
+    std::optional<std::string> Text;  // the clipboard's text; nothing once emptied
 
-    MemoryHandle GlobalAlloc(unsigned flags, std::size_t size) override
+    bool Open() override
     {
-        Log("GlobalAlloc(0x" + Hex(flags) + ", " + std::to_string(size) + ")");
-        if (FailAlloc)
-            return nullptr;
-        LastAllocated = HeapClipboardSystem::GlobalAlloc(flags, size);
-        // A fresh block holds junk, as on the original platform: whoever
-        // needs a NUL must write it.
-        if (LastAllocated) {
-            std::memset(Memory().Lock(LastAllocated), 0xCD, size);
-            Memory().Unlock(LastAllocated);
-        }
-        return LastAllocated;
-    }
-    void* GlobalLock(MemoryHandle block) override
-    {
-        Log("GlobalLock");
-        if (OnLock)
-            OnLock();
-        if (FailLock) {
-            scriptedError_ = ERROR_INVALID_HANDLE;
-            return nullptr;
-        }
-        return HeapClipboardSystem::GlobalLock(block);
-    }
-    int GlobalUnlock(MemoryHandle block) override
-    {
-        Log("GlobalUnlock");
-        const int count = HeapClipboardSystem::GlobalUnlock(block);
-        if (!UnlockReturns)
-            return count;
-        scriptedError_ = UnlockLastError;
-        return *UnlockReturns;
-    }
-    MemoryHandle GlobalFree(MemoryHandle block) override
-    {
-        Log("GlobalFree");
-        if (FailFree) {
-            scriptedError_ = ERROR_INVALID_HANDLE;
-            return block;
-        }
-        return HeapClipboardSystem::GlobalFree(block);
-    }
-    unsigned long GetLastError() override
-    {
-        return scriptedError_ ? *scriptedError_ : HeapClipboardSystem::GetLastError();
-    }
-
-    bool OpenClipboard() override
-    {
-        Log("OpenClipboard");
+        Calls.push_back("Open");
         if (OpenFailures > 0) {
             --OpenFailures;
             return false;
@@ -106,28 +43,25 @@ public:
         IsOpen = true;
         return true;
     }
-    bool EmptyClipboard() override
+    bool Empty() override
     {
-        Log("EmptyClipboard");
+        Calls.push_back("Empty");
         if (!IsOpen || FailEmpty)
             return false;
-        ReleaseClipboardBlock();
-        WasEmptied = true;
+        Text.reset();
         return true;
     }
-    MemoryHandle SetClipboardData(unsigned format, MemoryHandle block) override
+    bool SetText(std::string_view bytes) override
     {
-        Log("SetClipboardData(" + std::to_string(format) + ")");
-        if (!IsOpen || FailSet || !Memory().IsLive(block) || Memory().LockCount(block) != 0)
-            return nullptr;
-        ReleaseClipboardBlock();
-        ClipboardHandle = block;
-        ClipboardBlock = std::string(Memory().Bytes(block));
-        return block;
+        Calls.push_back("SetText");
+        if (!IsOpen || FailSet)
+            return false;
+        Text = std::string(bytes);
+        return true;
     }
-    bool CloseClipboard() override
+    bool Close() override
     {
-        Log("CloseClipboard");
+        Calls.push_back("Close");
         if (!IsOpen)
             return false;
         IsOpen = FailClose;
@@ -135,16 +69,8 @@ public:
     }
     void Sleep(unsigned milliseconds) override
     {
-        Log("Sleep(" + std::to_string(milliseconds) + ")");
+        Calls.push_back("Sleep(" + std::to_string(milliseconds) + ")");
         SleptMilliseconds += milliseconds;
-    }
-
-    // The clipboard's text as a reader of CF_TEXT sees it: up to the first NUL.
-    std::optional<std::string> ClipboardText() const
-    {
-        if (!ClipboardBlock)
-            return std::nullopt;
-        return ClipboardBlock->substr(0, ClipboardBlock->find('\0'));
     }
 
     // How many operations of the name were made.
@@ -158,32 +84,7 @@ public:
     }
 
 private:
-    void Log(std::string call)
-    {
-        scriptedError_.reset();
-        Calls.push_back(std::move(call));
-    }
-    static std::string Hex(unsigned value)
-    {
-        static constexpr char digits[] = "0123456789ABCDEF";
-        std::string text;
-        do {
-            text.insert(text.begin(), digits[value % 16]);
-            value /= 16;
-        } while (value != 0);
-        return text;
-    }
-    // The clipboard frees its own block when it gets new content.
-    void ReleaseClipboardBlock()
-    {
-        if (ClipboardHandle)
-            Memory().Free(ClipboardHandle);
-        ClipboardHandle = nullptr;
-        ClipboardBlock.reset();
-    }
-
-    std::optional<unsigned long> scriptedError_;
-    ClipboardSystem* previous_;
+    Clipboard* previous_;
 };
 
 }  // namespace mirabon::platform
