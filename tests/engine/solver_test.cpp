@@ -11,6 +11,7 @@
 #include "engine/solver.h"
 #include "common/board_text.h"
 #include "common/random_boards.h"
+#include "common/worked_puzzle.h"
 #include "engine/reference_boards.h"
 #include "engine/reference_checker.h"
 
@@ -37,9 +38,7 @@ const SolveCase kSolveCases[] = {
     {"EmptyBoardGivesTheSearchOrderGrid", ".................................................................................",
      SolveResult::Success, kEmptyBoardGrid},
     {"FullGridStaysAsItIs", kEmptyBoardGrid, SolveResult::Success, nullptr},
-    {"UniquePuzzleGivesItsSolution",
-     "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79",
-     SolveResult::Success, "534678912672195348198342567859761423426853791713924856961537284287419635345286179"},
+    {"UniquePuzzleGivesItsSolution", testing::kWorkedPuzzle, SolveResult::Success, testing::kWorkedSolution},
     {"SingleGivenPassesTheCheck", "....5............................................................................",
      SolveResult::Success, "137259468548167239269348517753916824814523796926784153375492681481635972692871345"},
     {"DuplicateInColumnOnly",

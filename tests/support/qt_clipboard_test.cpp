@@ -12,6 +12,7 @@
 
 #include "common/board_text.h"
 #include "common/temp_dir.h"
+#include "common/worked_puzzle.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/recording_messages.h"
 #include "puzzlefile/puzzle_text_file.h"
@@ -50,8 +51,7 @@ private:
 
 TEST_F(QtClipboardTest, boardFileArrivesByteForByte)
 {
-    const TBoard board = testing::BoardFromReadingOrder(
-        "530070000600195000098000060800060003400803001700020006060000280000419005000080079");
+    const TBoard board = testing::BoardFromReadingOrder(testing::kWorkedPuzzle);
     const std::string path = dir.File("board.txt");
     ASSERT_TRUE(BoardToTextfile(path, board));
 

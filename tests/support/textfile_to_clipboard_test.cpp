@@ -15,6 +15,7 @@
 
 #include "common/temp_dir.h"
 #include "common/unprivileged.h"
+#include "common/worked_puzzle.h"
 #include "platform/recording_messages.h"
 #include "platform/scripted_clipboard.h"
 #include "support/textfile_to_clipboard.h"
@@ -62,10 +63,7 @@ using testing::TempDir;
 using testing::WriteBytes;
 namespace result = clipboard_result;
 
-const std::string kBoardText =
-    "5\t3\t0\t0\t7\t0\t0\t0\t0\r\n6\t0\t0\t1\t9\t5\t0\t0\t0\r\n0\t9\t8\t0\t0\t0\t0\t6\t0\r\n"
-    "8\t0\t0\t0\t6\t0\t0\t0\t3\r\n4\t0\t0\t8\t0\t3\t0\t0\t1\r\n7\t0\t0\t0\t2\t0\t0\t0\t6\r\n"
-    "0\t6\t0\t0\t0\t0\t2\t8\t0\r\n0\t0\t0\t4\t1\t9\t0\t0\t5\r\n0\t0\t0\t0\t8\t0\t0\t7\t9\r\n";
+const std::string kBoardText = testing::kWorkedPuzzleText;
 
 class TextfileToClipboardTest : public ::testing::Test {
 protected:

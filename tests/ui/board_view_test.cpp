@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "common/board_text.h"
+#include "common/worked_puzzle.h"
 #include "engine/board.h"
 #include "ui/main_window.h"
 #include "ui/board_view.h"
@@ -22,9 +23,6 @@ using mirabon::ui::BoardView;
 using mirabon::ui::MainWindow;
 
 namespace {
-
-constexpr char kUniquePuzzle[] =
-    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
 
 const QColor kBlack(Qt::black);
 
@@ -141,7 +139,7 @@ private slots:
     // stays window colour, and a given digit stands on the window colour.
     void solverDigitsStandOnCyan()
     {
-        mirabon::testing::SetCells(*window, mirabon::testing::CellsFromReadingOrder(kUniquePuzzle));
+        mirabon::testing::SetCells(*window, mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedPuzzle));
         QTest::mouseClick(Child(window.get(), "solveButton"), Qt::LeftButton);
         QCOMPARE(window->board().Mode, mirabon::BoardMode::Solved);
         const QImage image = Grab();

@@ -18,6 +18,7 @@
 
 #include "common/board_text.h"
 #include "common/temp_dir.h"
+#include "common/worked_puzzle.h"
 #include "engine/board.h"
 #include "platform/qt/path_text.h"
 #include "puzzlefile/puzzle_text_file.h"
@@ -41,9 +42,6 @@ using mirabon::ui::ReadFileDialog;
 using mirabon::ui::WriteFileDialog;
 
 namespace {
-
-constexpr char kPuzzle[] =
-    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
 
 void SetHistory(QComboBox& box, const QStringList& items, const QString& text)
 {
@@ -110,7 +108,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         dir = std::make_unique<TempDir>();
         puzzleFile = dir->File("puzzle.txt");
-        WriteBytes(puzzleFile, mirabon::CellsToText(mirabon::testing::CellsFromReadingOrder(kPuzzle)));
+        WriteBytes(puzzleFile, mirabon::CellsToText(mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedPuzzle)));
     }
 
     void cleanup()
@@ -189,7 +187,7 @@ private slots:
         QTest::mouseClick(Child(window.get(), "readFileButton"), Qt::LeftButton);
         QVERIFY(steps.AllDone());
         QVERIFY(!window->readFileDialog()->isVisible());
-        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(window->board().Cells)), QString(kPuzzle).replace('.', '0'));
+        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(window->board().Cells)), QString(mirabon::testing::kWorkedPuzzle).replace('.', '0'));
         QCOMPARE(Items(PathBox(window->readFileDialog())), QStringList({path, "b", "c"}));
         QCOMPARE(PathBox(window->readFileDialog()).currentText(), path);
         QTRY_VERIFY(paints.Count > 0);
@@ -291,7 +289,7 @@ private slots:
     // OK on a new file writes its 171 bytes without a question and closes the dialog.
     void writeToANewFile()
     {
-        SetCells(*window, mirabon::testing::CellsFromReadingOrder(kPuzzle));
+        SetCells(*window, mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedPuzzle));
         const std::string target = dir->File("new.txt");
         SetHistory(PathBox(window->writeFileDialog()), {"x"}, Q(target));
         ModalSteps steps;
@@ -321,7 +319,7 @@ private slots:
         QFETCH(QByteArray, name);
         const std::string target = dir->File(name.toStdString());
         const QString text = mirabon::platform::PathText(target);
-        SetCells(*window, mirabon::testing::CellsFromReadingOrder(kPuzzle));
+        SetCells(*window, mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedPuzzle));
         PathBox(window->writeFileDialog()).setCurrentText(text);
         ModalSteps write;
         write.OnModal<WriteFileDialog>([](WriteFileDialog* dialog) { Child(dialog, "okButton")->click(); });
@@ -336,7 +334,7 @@ private slots:
         QTest::mouseClick(Child(window.get(), "readFileButton"), Qt::LeftButton);
         QVERIFY(read.AllDone());
         QVERIFY(read.Boxes.empty());
-        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(window->board().Cells)), QString(kPuzzle).replace('.', '0'));
+        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(window->board().Cells)), QString(mirabon::testing::kWorkedPuzzle).replace('.', '0'));
         QCOMPARE(mirabon::platform::PathBytes(PathBox(window->readFileDialog()).itemText(0)), target);
     }
 
@@ -352,7 +350,7 @@ private slots:
         QFETCH(bool, yes);
         const std::string target = dir->File("old.txt");
         WriteBytes(target, "old content");
-        SetCells(*window, mirabon::testing::CellsFromReadingOrder(kPuzzle));
+        SetCells(*window, mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedPuzzle));
         SetHistory(PathBox(window->writeFileDialog()), {"x", Q(target)}, Q(target));
         ModalSteps steps;
         QStringList historyAtQuestion;
@@ -489,7 +487,7 @@ private slots:
     // temporary file in TMPDIR, which is gone afterwards.
     void clipboardCommandCopiesTheBoard()
     {
-        SetCells(*window, mirabon::testing::CellsFromReadingOrder(kPuzzle));
+        SetCells(*window, mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedPuzzle));
         const TempDir tmp;
         {
             const ScopedTmpDir useTmp(tmp.Path().string());

@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include "common/board_text.h"
+#include "common/worked_puzzle.h"
 #include "engine/board.h"
 #include "ui/main_window.h"
 #include "ui/board_view.h"
@@ -33,10 +34,9 @@ using mirabon::ui::MainWindow;
 
 namespace {
 
-constexpr char kUniquePuzzle[] =
-    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
-constexpr char kUniqueSolution[] =
-    "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+using mirabon::testing::kWorkedPuzzle;
+using mirabon::testing::kWorkedSolution;
+
 constexpr char kDuplicateInRow[] =
     "...........................5...5.................................................";
 constexpr char kNoSolution[] =
@@ -328,7 +328,7 @@ private slots:
         QTest::addColumn<QString>("puzzle");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("grid");
-        QTest::newRow("unique puzzle") << kUniquePuzzle << QString() << kUniqueSolution;
+        QTest::newRow("unique puzzle") << kWorkedPuzzle << QString() << kWorkedSolution;
         QTest::newRow("digit twice in a row") << kDuplicateInRow << "初期データが不正です" << kDuplicateInRow;
         QTest::newRow("no solution") << kNoSolution << "解がありません" << kNoSolution;
     }
@@ -379,7 +379,7 @@ private slots:
     // Clear after a solve, then undo: the board from before that solve is back.
     void clearThenUndoBringsBackThePuzzle()
     {
-        SetCells(*window, mirabon::testing::CellsFromReadingOrder(kUniquePuzzle));
+        SetCells(*window, mirabon::testing::CellsFromReadingOrder(kWorkedPuzzle));
         QTest::mouseClick(Child(window.get(), "solveButton"), Qt::LeftButton);
         QTest::mouseClick(Child(window.get(), "undoButton"), Qt::LeftButton);
         QVERIFY(!Child(window.get(), "undoButton")->isEnabled());
@@ -389,7 +389,7 @@ private slots:
         QVERIFY(Child(window.get(), "undoButton")->isEnabled());
         QTest::mouseClick(Child(window.get(), "undoButton"), Qt::LeftButton);
         QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(Board().Cells)),
-                 QString(kUniquePuzzle).replace('.', '0'));
+                 QString(kWorkedPuzzle).replace('.', '0'));
         QCOMPARE(Board().Mode, mirabon::BoardMode::Unsolved);
     }
 
