@@ -10,9 +10,9 @@ namespace mirabon {
 // Results of TextfileToClipboard. The low bits name the stage at which it
 // stopped; the flag bit reports a close that failed on top of it.
 namespace clipboard_result {
-inline constexpr int kDone = 0;          // the text is on the clipboard
-inline constexpr int kAllocFailed = 1;   // the file is too large to be held in memory
-inline constexpr int kOpenFailed = 2;    // the clipboard stayed busy for 20 attempts
+inline constexpr int kDone = 0;         // the text is on the clipboard
+inline constexpr int kAllocFailed = 1;  // the file is too large to be held in memory
+inline constexpr int kOpenFailed = 2;   // the clipboard stayed busy for 20 attempts
 inline constexpr int kEmptyFailed = 3;
 inline constexpr int kSetFailed = 4;
 inline constexpr int kCloseFailedBit = 0x40;  // on 0, 3, 4: the clipboard could not be closed
@@ -38,6 +38,7 @@ inline constexpr unsigned kClipboardRetryPauseMs = 50;
 //   - the second open fails or delivers fewer bytes than measured:
 //     "fread() error in TextfileToClipboard()".
 // Every other failure is reported only by the result (clipboard_result).
-int TextfileToClipboard(const std::string& path, platform::Clipboard& clipboard = platform::CurrentClipboard());
+int TextfileToClipboard(const std::string& path,
+                        platform::Clipboard& clipboard = platform::CurrentClipboard());
 
 }  // namespace mirabon

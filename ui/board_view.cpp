@@ -91,8 +91,8 @@ void BoardView::paint(QPainter& painter, const QPalette& palette, const QFont& f
             const std::int32_t value = board_.Cells[index];
             if (value == 0)
                 continue;
-            const bool highlighted = solved ? value != board_.PreSolveCopy[index]
-                                            : selected == CellPosition{c, r};
+            const bool highlighted =
+                solved ? value != board_.PreSolveCopy[index] : selected == CellPosition{c, r};
             const QString text = QString::number(value);
             const QPoint origin = textOrigin(c, r);
             painter.fillRect(QRect(origin, QSize(metrics.horizontalAdvance(text), metrics.height())),

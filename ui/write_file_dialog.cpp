@@ -33,7 +33,8 @@ WriteFileDialog::WriteFileDialog(const TBoard& board, QWidget* parent) : PathDia
 
     QComboBox* pathBox = makePathBox(fileGroup_, QRect(13, 20, 592, 20));
 
-    copyFileButton_ = new QPushButton(QString::fromUtf8("出力ファイルの中身をクリップボードにコピー"), fileGroup_);
+    copyFileButton_ =
+        new QPushButton(QString::fromUtf8("出力ファイルの中身をクリップボードにコピー"), fileGroup_);
     copyFileButton_->setObjectName("copyFileButton");
     copyFileButton_->setGeometry(335, 47, 242, 21);
     copyFileButton_->setFont(PMinchoFont(12));

@@ -36,10 +36,7 @@ protected:
     void SetUp() override { previous_ = platform::SetClipboard(&clipboard); }
     void TearDown() override { platform::SetClipboard(previous_); }
 
-    static std::string ClipboardText()
-    {
-        return QGuiApplication::clipboard()->text().toStdString();
-    }
+    static std::string ClipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
 
     TempDir dir;
     platform::RecordingMessageHandler messages;

@@ -161,8 +161,8 @@ TEST_F(TextfileToClipboardTest, reportsEachStage)
         refuseTextBuffer = false;
 
         const int stage = c.expected & ~result::kCloseFailedBit;
-        const bool opened = stage == result::kDone || stage == result::kEmptyFailed ||
-                            stage == result::kSetFailed;
+        const bool opened =
+            stage == result::kDone || stage == result::kEmptyFailed || stage == result::kSetFailed;
         EXPECT_EQ(s.CountCalls("Close"), opened ? 1 : 0);
         EXPECT_EQ(s.IsOpen, (c.expected & result::kCloseFailedBit) != 0);
         switch (c.clipboardAfter) {
@@ -295,8 +295,9 @@ TEST(TextfileToClipboardFaults, UnreadableFileIsAnOpenFailure)
 TEST(TextfileToClipboardFaults, AwkwardNamesAreCopied)
 {
     TempDir dir;
-    for (const std::string& name : std::vector<std::string>{"with spaces.txt", "$(touch x)`y`.txt", "-leading.txt",
-                                   "bad\xff\xfe.txt", "日本語.txt", std::string(255, 'n')}) {
+    for (const std::string& name :
+         std::vector<std::string>{"with spaces.txt", "$(touch x)`y`.txt", "-leading.txt", "bad\xff\xfe.txt",
+                                  "日本語.txt", std::string(255, 'n')}) {
         SCOPED_TRACE(name);
         const std::string path = dir.File(name);
         WriteBytes(path, kBoardText);

@@ -12,8 +12,8 @@
 #include "common/board_text.h"
 #include "common/worked_puzzle.h"
 #include "engine/board.h"
-#include "ui/main_window.h"
 #include "ui/board_view.h"
+#include "ui/main_window.h"
 #include "ui_test_support.h"
 
 using mirabon::CellIndex;
@@ -55,7 +55,8 @@ private:
         font.setPixelSize(BoardView::kDigitPixelSize);
         const QFontMetrics metrics(font);
         const int value = window->board().Cells[static_cast<std::size_t>(CellIndex(column, row))];
-        return {BoardView::textOrigin(column, row), QSize(metrics.horizontalAdvance(QString::number(value)), metrics.height())};
+        return {BoardView::textOrigin(column, row),
+                QSize(metrics.horizontalAdvance(QString::number(value)), metrics.height())};
     }
 
     int CountColour(const QImage& image, const QRect& area, const QColor& colour)
@@ -139,7 +140,8 @@ private slots:
     // stays window colour, and a given digit stands on the window colour.
     void solverDigitsStandOnCyan()
     {
-        mirabon::testing::SetCells(*window, mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedPuzzle));
+        mirabon::testing::SetCells(*window,
+                                   mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedPuzzle));
         QTest::mouseClick(Child(window.get(), "solveButton"), Qt::LeftButton);
         QCOMPARE(window->board().Mode, mirabon::BoardMode::Solved);
         const QImage image = Grab();

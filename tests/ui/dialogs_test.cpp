@@ -28,15 +28,15 @@
 #include "ui_test_support.h"
 
 using mirabon::TBoard;
+using mirabon::testing::Child;
 using mirabon::testing::Items;
 using mirabon::testing::ModalSteps;
-using mirabon::testing::UrlRecorder;
-using mirabon::testing::ReadBytes;
-using mirabon::testing::TempDir;
-using mirabon::testing::WriteBytes;
-using mirabon::testing::Child;
 using mirabon::testing::PathBox;
+using mirabon::testing::ReadBytes;
 using mirabon::testing::SetCells;
+using mirabon::testing::TempDir;
+using mirabon::testing::UrlRecorder;
+using mirabon::testing::WriteBytes;
 using mirabon::ui::MainWindow;
 using mirabon::ui::ReadFileDialog;
 using mirabon::ui::WriteFileDialog;
@@ -108,7 +108,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         dir = std::make_unique<TempDir>();
         puzzleFile = dir->File("puzzle.txt");
-        WriteBytes(puzzleFile, mirabon::CellsToText(mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedPuzzle)));
+        WriteBytes(puzzleFile, mirabon::CellsToText(
+                                   mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedPuzzle)));
     }
 
     void cleanup()
@@ -127,6 +128,7 @@ private slots:
         QTest::addColumn<QString>("face");
         QTest::addColumn<int>("pixels");
         QTest::addColumn<int>("tabIndex");  // among the focusable controls; -1 for the group
+        // clang-format off
         QTest::newRow("read okButton") << true << "okButton" << QRect(98, 110, 75, 25) << "OK" << "IPAPMincho" << 13 << 0;
         QTest::newRow("read cancelButton") << true << "cancelButton" << QRect(185, 110, 92, 25) << "キャンセル" << "IPAPMincho" << 13 << 1;
         QTest::newRow("read fileGroup") << true << "fileGroup" << QRect(15, 8, 616, 78) << "入力ファイル" << "IPAMincho" << 12 << -1;
@@ -141,6 +143,7 @@ private slots:
         QTest::newRow("write viewButton") << false << "viewButton" << QRect(172, 47, 146, 21) << "出力ファイルを見る" << "IPAMincho" << 12 << 3;
         QTest::newRow("write okButton") << false << "okButton" << QRect(109, 123, 75, 25) << "OK" << "IPAPMincho" << 13 << 4;
         QTest::newRow("write cancelButton") << false << "cancelButton" << QRect(202, 123, 92, 25) << "キャンセル" << "IPAPMincho" << 13 << 5;
+        // clang-format on
     }
     void layoutOfTheDialogs()
     {
@@ -152,7 +155,8 @@ private slots:
         QFETCH(int, pixels);
         QFETCH(int, tabIndex);
         QDialog* dialog = read ? static_cast<QDialog*>(window->readFileDialog()) : window->writeFileDialog();
-        QCOMPARE(dialog->windowTitle(), read ? QString("ファイルからの読み込み") : QString("ファイルへの書き出し"));
+        QCOMPARE(dialog->windowTitle(),
+                 read ? QString("ファイルからの読み込み") : QString("ファイルへの書き出し"));
         QCOMPARE(dialog->size(), read ? QSize(663, 159) : QSize(663, 163));
         QVERIFY(!dialog->isVisible());
         auto* control = dialog->findChild<QWidget*>(name);
@@ -166,7 +170,8 @@ private slots:
         QCOMPARE(QFontInfo(control->font()).family(), face);
 
         QList<QWidget*> chain;
-        for (QWidget* w = dialog->nextInFocusChain(); w != dialog && chain.size() < 40; w = w->nextInFocusChain()) {
+        for (QWidget* w = dialog->nextInFocusChain(); w != dialog && chain.size() < 40;
+             w = w->nextInFocusChain()) {
             if ((qobject_cast<QPushButton*>(w) || qobject_cast<QComboBox*>(w)) && !chain.contains(w))
                 chain.push_back(w);
         }
@@ -183,11 +188,13 @@ private slots:
         BoardPaints paints;
         window->installEventFilter(&paints);
         ModalSteps steps;
-        steps.OnModal<ReadFileDialog>([](ReadFileDialog* dialog) { QTest::mouseClick(Child(dialog, "okButton"), Qt::LeftButton); });
+        steps.OnModal<ReadFileDialog>(
+            [](ReadFileDialog* dialog) { QTest::mouseClick(Child(dialog, "okButton"), Qt::LeftButton); });
         QTest::mouseClick(Child(window.get(), "readFileButton"), Qt::LeftButton);
         QVERIFY(steps.AllDone());
         QVERIFY(!window->readFileDialog()->isVisible());
-        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(window->board().Cells)), QString(mirabon::testing::kWorkedPuzzle).replace('.', '0'));
+        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(window->board().Cells)),
+                 QString(mirabon::testing::kWorkedPuzzle).replace('.', '0'));
         QCOMPARE(Items(PathBox(window->readFileDialog())), QStringList({path, "b", "c"}));
         QCOMPARE(PathBox(window->readFileDialog()).currentText(), path);
         QTRY_VERIFY(paints.Count > 0);
@@ -230,8 +237,10 @@ private slots:
     void cancelStillRedraws_data()
     {
         QTest::addColumn<bool>("escape");
+        // clang-format off
         QTest::newRow("cancel button") << false;
         QTest::newRow("Esc") << true;
+        // clang-format on
     }
     void cancelStillRedraws()
     {
@@ -261,10 +270,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("before");  // "@" is the path read
         QTest::addColumn<QStringList>("after");
+        // clang-format off
         QTest::newRow("new path goes on top") << QStringList{"x", "y"} << QStringList{"@", "x", "y"};
         QTest::newRow("all duplicates go") << QStringList{"@", "x", "@", "y", "@"} << QStringList{"@", "x", "y"};
         QTest::newRow("letter case keeps entries apart") << QStringList{"x", "@upper"} << QStringList{"@", "x", "@upper"};
         QTest::newRow("empty history") << QStringList{} << QStringList{"@"};
+        // clang-format on
     }
     void historyMoves()
     {
@@ -308,11 +319,13 @@ private slots:
     void awkwardNamesWriteAndReadBack_data()
     {
         QTest::addColumn<QByteArray>("name");
+        // clang-format off
         QTest::newRow("spaces and quotes") << QByteArray("my 'first' \"puzzle\".txt");
         QTest::newRow("shell syntax") << QByteArray("$(touch x)`touch y`;rm -rf z.txt");
         QTest::newRow("leading dash") << QByteArray("-n --help.txt");
         QTest::newRow("not UTF-8") << QByteArray("bad\xff\xfe.txt");
         QTest::newRow("longest name") << QByteArray(255, 'n');
+        // clang-format on
     }
     void awkwardNamesWriteAndReadBack()
     {
@@ -330,11 +343,13 @@ private slots:
         window->setBoard(TBoard{});
         PathBox(window->readFileDialog()).setCurrentText(text);
         ModalSteps read;
-        read.OnModal<ReadFileDialog>([](ReadFileDialog* dialog) { QTest::mouseClick(Child(dialog, "okButton"), Qt::LeftButton); });
+        read.OnModal<ReadFileDialog>(
+            [](ReadFileDialog* dialog) { QTest::mouseClick(Child(dialog, "okButton"), Qt::LeftButton); });
         QTest::mouseClick(Child(window.get(), "readFileButton"), Qt::LeftButton);
         QVERIFY(read.AllDone());
         QVERIFY(read.Boxes.empty());
-        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(window->board().Cells)), QString(mirabon::testing::kWorkedPuzzle).replace('.', '0'));
+        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(window->board().Cells)),
+                 QString(mirabon::testing::kWorkedPuzzle).replace('.', '0'));
         QCOMPARE(mirabon::platform::PathBytes(PathBox(window->readFileDialog()).itemText(0)), target);
     }
 
@@ -342,8 +357,10 @@ private slots:
     void writeOverAnExistingFile_data()
     {
         QTest::addColumn<bool>("yes");
+        // clang-format off
         QTest::newRow("Yes overwrites") << true;
         QTest::newRow("No keeps the file") << false;
+        // clang-format on
     }
     void writeOverAnExistingFile()
     {
@@ -373,7 +390,8 @@ private slots:
         QCOMPARE(steps.Boxes[0].Text, "ファイル\n" + Q(target) + "\nを上書きしてよろしいか？");
         QCOMPARE(steps.Boxes[0].Icon, QMessageBox::Warning);
         QCOMPARE(steps.Boxes[0].Buttons, QMessageBox::Yes | QMessageBox::No);
-        QCOMPARE(ReadBytes(target), yes ? mirabon::CellsToText(window->board().Cells) : std::string("old content"));
+        QCOMPARE(ReadBytes(target),
+                 yes ? mirabon::CellsToText(window->board().Cells) : std::string("old content"));
         QCOMPARE(openAfter, !yes);
         QVERIFY(!window->writeFileDialog()->isVisible());
     }
@@ -432,10 +450,12 @@ private slots:
         QTest::addColumn<bool>("read");
         QTest::addColumn<bool>("choose");
         QTest::addColumn<QStringList>("listed");
+        // clang-format off
         QTest::newRow("read, chosen") << true << true << QStringList{"a.txt", "b.TXT", "puzzle.txt"};
         QTest::newRow("read, cancelled") << true << false << QStringList{"a.txt", "b.TXT", "puzzle.txt"};
         QTest::newRow("write, chosen") << false << true << QStringList{"a.txt", "b.TXT", "puzzle.txt"};
         QTest::newRow("write, cancelled") << false << false << QStringList{"a.txt", "b.TXT", "puzzle.txt"};
+        // clang-format on
     }
     void browseChoosesIntoTheText()
     {
@@ -445,14 +465,16 @@ private slots:
         for (const char* name : {"a.txt", "b.TXT", "c.dat"})
             WriteBytes(dir->File(name), "");
         QComboBox& box = read ? PathBox(window->readFileDialog()) : PathBox(window->writeFileDialog());
-        QPushButton* browse = read ? Child(window->readFileDialog(), "browseButton") : Child(window->writeFileDialog(), "browseButton");
+        QPushButton* browse = read ? Child(window->readFileDialog(), "browseButton")
+                                   : Child(window->writeFileDialog(), "browseButton");
         const QString typed = Q(dir->File("typed-name.txt"));
         SetHistory(box, {"x"}, typed);
         const QString chosen = Q(dir->File("a.txt"));
         QString startDir;
         QStringList shown;
         ModalSteps steps;
-        steps.Then([browse](QWidget* w) { return w == browse->window(); }, [browse](QWidget*) { browse->click(); });
+        steps.Then([browse](QWidget* w) { return w == browse->window(); },
+                   [browse](QWidget*) { browse->click(); });
         steps.OnModal<QFileDialog>([&](QFileDialog* chooser) {
             startDir = chooser->directory().absolutePath();
             auto* list = chooser->findChild<QListView*>("listView");
@@ -474,7 +496,9 @@ private slots:
         });
         steps.Then([browse](QWidget* w) { return w == browse->window(); },
                    [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
-        QTest::mouseClick(read ? Child(window.get(), "readFileButton") : Child(window.get(), "writeFileButton"), Qt::LeftButton);
+        QTest::mouseClick(read ? Child(window.get(), "readFileButton")
+                               : Child(window.get(), "writeFileButton"),
+                          Qt::LeftButton);
         QVERIFY(steps.AllDone());
         QCOMPARE(startDir, Q(dir->Path().string()));
         shown.sort();
@@ -525,8 +549,10 @@ private slots:
     void copyButtonCopiesTheNamedFile_data()
     {
         QTest::addColumn<bool>("exists");
+        // clang-format off
         QTest::newRow("existing file") << true;
         QTest::newRow("missing file") << false;
+        // clang-format on
     }
     void copyButtonCopiesTheNamedFile()
     {
@@ -539,7 +565,8 @@ private slots:
         QApplication::clipboard()->setText("before");
         ModalSteps steps;
         bool stillOpen = false;
-        steps.OnModal<WriteFileDialog>([](WriteFileDialog* dialog) { Child(dialog, "copyFileButton")->click(); });
+        steps.OnModal<WriteFileDialog>(
+            [](WriteFileDialog* dialog) { Child(dialog, "copyFileButton")->click(); });
         if (!exists)
             steps.AnswerBox();
         steps.OnModal<WriteFileDialog>([&](WriteFileDialog* dialog) {
@@ -568,10 +595,12 @@ private slots:
         QTest::addColumn<QString>("opened");  // empty: nothing opened
         const QString absolute = "/some/where/p.txt";
         const QString relative = QDir::current().absoluteFilePath("rel.txt");
+        // clang-format off
         QTest::newRow("read, absolute") << true << absolute << absolute;
         QTest::newRow("write, absolute") << false << absolute << absolute;
         QTest::newRow("write, relative") << false << "rel.txt" << relative;
         QTest::newRow("read, empty") << true << "" << "";
+        // clang-format on
         const QString awkward = "/tmp/$(touch x) `y` -z 'q\" %41.txt";
         QTest::newRow("read, shell characters") << true << awkward << awkward;
         const QString notUtf8 = mirabon::platform::PathText("/tmp/bad\xff\xfe name.txt");
@@ -599,7 +628,8 @@ private slots:
             // The URL carries the path's very bytes, percent-encoded.
             const QByteArray path = recorder.Opened[0].path(QUrl::FullyEncoded).toLatin1();
             QCOMPARE(recorder.Opened[0].scheme(), QString("file"));
-            QCOMPARE(QByteArray::fromPercentEncoding(path).toStdString(), mirabon::platform::PathBytes(opened));
+            QCOMPARE(QByteArray::fromPercentEncoding(path).toStdString(),
+                     mirabon::platform::PathBytes(opened));
         }
     }
 };

@@ -17,12 +17,11 @@
 #include "common/board_text.h"
 #include "common/worked_puzzle.h"
 #include "engine/board.h"
-#include "ui/main_window.h"
-#include "ui/board_view.h"
 #include "ui/application.h"
+#include "ui/board_view.h"
+#include "ui/main_window.h"
 #include "ui_test_support.h"
 
-using mirabon::ui::BoardView;
 using mirabon::CellIndex;
 using mirabon::CellPosition;
 using mirabon::TBoard;
@@ -30,6 +29,7 @@ using mirabon::testing::Child;
 using mirabon::testing::ModalSteps;
 using mirabon::testing::SetCells;
 using mirabon::testing::UrlRecorder;
+using mirabon::ui::BoardView;
 using mirabon::ui::MainWindow;
 
 namespace {
@@ -87,10 +87,7 @@ private:
 
     QWindow* Native() { return window->windowHandle(); }
     void Press(Qt::MouseButton button, QPoint at) { QTest::mouseClick(Native(), button, {}, at); }
-    void ClickCell(int column, int row)
-    {
-        Press(Qt::LeftButton, BoardView::cellRect(column, row).center());
-    }
+    void ClickCell(int column, int row) { Press(Qt::LeftButton, BoardView::cellRect(column, row).center()); }
 
 private slots:
     void init()
@@ -109,6 +106,7 @@ private slots:
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("tabIndex");
+        // clang-format off
         QTest::newRow("closeButton") << "closeButton" << QRect(465, 10, 91, 25) << "閉じる(&C)" << 0;
         QTest::newRow("clearButton") << "clearButton" << QRect(8, 10, 75, 25) << "クリア" << 1;
         QTest::newRow("solveButton") << "solveButton" << QRect(120, 10, 97, 25) << "解く" << 2;
@@ -120,6 +118,7 @@ private slots:
         QTest::newRow("copyButton") << "copyButton" << QRect(281, 41, 178, 25)
                                            << "クリップボードへの書き出し" << 6;
         QTest::newRow("helpButton") << "helpButton" << QRect(465, 41, 91, 25) << "ヘルプ(&H)" << 7;
+        // clang-format on
     }
     void layoutOfTheButtons()
     {
@@ -163,13 +162,14 @@ private slots:
     {
         QTest::addColumn<int>("button");
         QTest::addColumn<QPoint>("at");
-        QTest::addColumn<QPoint>("cell");   // the cell whose value is given and checked
+        QTest::addColumn<QPoint>("cell");  // the cell whose value is given and checked
         QTest::addColumn<int>("before");
         QTest::addColumn<int>("after");
         QTest::addColumn<QPoint>("selected");
         const int left = Qt::LeftButton, right = Qt::RightButton, middle = Qt::MiddleButton;
         const QRect board = BoardView::area();  // its right and bottom edges are the last pixels in it
         const QPoint middleOf44 = BoardView::cellRect(4, 4).center();
+        // clang-format off
         QTest::newRow("top-left corner hits 0,0") << left << board.topLeft() << QPoint(0, 0) << 0 << 1 << QPoint(0, 0);
         QTest::newRow("last pixel of 0,0") << left << BoardView::cellRect(0, 0).bottomRight() << QPoint(0, 0) << 4 << 5 << QPoint(0, 0);
         QTest::newRow("first pixel of 1,1") << left << BoardView::cellRect(1, 1).topLeft() << QPoint(1, 1) << 0 << 1 << QPoint(1, 1);
@@ -182,6 +182,7 @@ private slots:
         QTest::newRow("below the board is outside") << left << QPoint(board.left() + 10, board.bottom() + 1) << QPoint(0, 8) << 3 << 3 << QPoint(-1, -1);
         QTest::newRow("left of the board is outside") << left << QPoint(board.left() - 1, board.top() + 20) << QPoint(0, 0) << 3 << 3 << QPoint(-1, -1);
         QTest::newRow("above the board is outside") << right << QPoint(board.left() + 10, board.top() - 1) << QPoint(0, 0) << 3 << 3 << QPoint(-1, -1);
+        // clang-format on
     }
     void pressOnTheBoard()
     {
@@ -271,13 +272,13 @@ private slots:
     void digitWhileHoldingUpGoesOneRowUp()
     {
         ClickCell(3, 5);
-        QTest::keyPress(Native(), Qt::Key_Up);      // its press: row 4
-        QTest::keyClick(Native(), Qt::Key_7);       // its press: row 3, then the digit
+        QTest::keyPress(Native(), Qt::Key_Up);  // its press: row 4
+        QTest::keyClick(Native(), Qt::Key_7);   // its press: row 3, then the digit
         QTest::keyRelease(Native(), Qt::Key_Up);
         QCOMPARE(Selected(), QPoint(3, 3));
         QCOMPARE(CellAt(3, 3), 7);
         QCOMPARE(CellAt(3, 4), 0);
-        QTest::keyClick(Native(), Qt::Key_6);       // Up released: stays
+        QTest::keyClick(Native(), Qt::Key_6);  // Up released: stays
         QCOMPARE(CellAt(3, 3), 6);
     }
 
@@ -328,9 +329,11 @@ private slots:
         QTest::addColumn<QString>("puzzle");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("grid");
+        // clang-format off
         QTest::newRow("unique puzzle") << kWorkedPuzzle << QString() << kWorkedSolution;
         QTest::newRow("digit twice in a row") << kDuplicateInRow << "初期データが不正です" << kDuplicateInRow;
         QTest::newRow("no solution") << kNoSolution << "解がありません" << kNoSolution;
+        // clang-format on
     }
     void solve()
     {
@@ -397,9 +400,11 @@ private slots:
     void helpOpensThePage_data()
     {
         QTest::addColumn<QString>("page");  // relative to the program's folder; empty: none
+        // clang-format off
         QTest::newRow("beside the program") << "Mirabon.html";
         QTest::newRow("installed data folder") << "../share/mirabon/Mirabon.html";
         QTest::newRow("missing") << QString();
+        // clang-format on
     }
     void helpOpensThePage()
     {
@@ -431,8 +436,10 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("text");  // null: no box
+        // clang-format off
         QTest::newRow("standard exception") << int(FailingObject::StdException) << "handler failed";
         QTest::newRow("other exception") << int(FailingObject::OtherException) << "";
+        // clang-format on
     }
     void exceptionFromAHandlerIsShown()
     {

@@ -18,13 +18,13 @@
 #include "ui/write_file_dialog.h"
 #include "ui_test_support.h"
 
+using mirabon::testing::Child;
 using mirabon::testing::Items;
 using mirabon::testing::ModalSteps;
-using mirabon::testing::TempDir;
-using mirabon::testing::WriteBytes;
-using mirabon::testing::Child;
 using mirabon::testing::PathBox;
 using mirabon::testing::SetCells;
+using mirabon::testing::TempDir;
+using mirabon::testing::WriteBytes;
 using mirabon::ui::MainWindow;
 namespace fs = std::filesystem;
 
@@ -169,6 +169,7 @@ private slots:
         QTest::addColumn<QPoint>("position");
         QTest::addColumn<QSize>("outerSize");  // empty: the designed client size
         QTest::addColumn<bool>("maximized");
+        // clang-format off
         QTest::newRow("Top and Left only") << QVariantMap{{"Top", 50}, {"Left", 60}} << QPoint(60, 50) << QSize() << false;
         QTest::newRow("negative Top and Left") << QVariantMap{{"Top", -4}, {"Left", -8}, {"Width", 600}, {"Height", 610}}
                                                << QPoint(0, 0) << QSize(600, 610) << false;
@@ -178,6 +179,7 @@ private slots:
                                                  << QPoint(-1, -1) << QSize() << true;
         QTest::newRow("WindowState out of range") << QVariantMap{{"Top", 5}, {"Left", 6}, {"Width", 600}, {"Height", 610}, {"WindowState", 7}}
                                                   << QPoint(6, 5) << QSize(600, 610) << false;
+        // clang-format on
     }
     void placementAsLoaded()
     {

@@ -178,11 +178,11 @@ public slots:
 }  // namespace mirabon::testing
 
 // A main() with the program's own application object around a Qt Test class.
-#define MIRABON_QTEST_MAIN(TestClass)                                  \
-    int main(int argc, char** argv)                                    \
-    {                                                                  \
-        mirabon::testing::UseTemporaryConfigHome();                    \
-        mirabon::ui::Application application(argc, argv);              \
-        TestClass test;                                                \
-        return QTest::qExec(&test, argc, argv);                        \
+#define MIRABON_QTEST_MAIN(TestClass)                                                                        \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        mirabon::testing::UseTemporaryConfigHome();                                                          \
+        mirabon::ui::Application application(argc, argv);                                                    \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
     }
