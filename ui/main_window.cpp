@@ -23,6 +23,7 @@
 #include "puzzlefile/puzzle_text_file.h"
 #include "support/settings_store.h"
 #include "support/textfile_to_clipboard.h"
+#include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/read_file_dialog.h"
 #include "ui/write_file_dialog.h"
@@ -82,23 +83,18 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     move(0, 0);
     resize(kClientWidth, kClientHeight);
 
-    closeButton_ = makeButton("closeButton", 465, 10, 91, 25, "閉じる(&C)");
-    clearButton_ = makeButton("clearButton", 8, 10, 75, 25, "クリア");
-    solveButton_ = makeButton("solveButton", 120, 10, 97, 25, "解く");
-    readFileButton_ = makeButton("readFileButton", 120, 41, 155, 25, "ファイルからの読み込み");
-    writeFileButton_ = makeButton("writeFileButton", 281, 10, 178, 25, "ファイルへの書き出し");
-    helpButton_ = makeButton("helpButton", 465, 41, 91, 25, "ヘルプ(&H)");
-    undoButton_ = makeButton("undoButton", 15, 41, 97, 26, "解く前に戻す");
-    copyButton_ = makeButton("copyButton", 281, 41, 178, 25, "クリップボードへの書き出し");
+    closeButton_ = makeButton("closeButton", {465, 10, 91, 25}, "閉じる(&C)");
+    clearButton_ = makeButton("clearButton", {8, 10, 75, 25}, "クリア");
+    solveButton_ = makeButton("solveButton", {120, 10, 97, 25}, "解く");
+    readFileButton_ = makeButton("readFileButton", {120, 41, 155, 25}, "ファイルからの読み込み");
+    writeFileButton_ = makeButton("writeFileButton", {281, 10, 178, 25}, "ファイルへの書き出し");
+    helpButton_ = makeButton("helpButton", {465, 41, 91, 25}, "ヘルプ(&H)");
+    undoButton_ = makeButton("undoButton", {15, 41, 97, 26}, "解く前に戻す");
+    copyButton_ = makeButton("copyButton", {281, 41, 178, 25}, "クリップボードへの書き出し");
     closeButton_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
-    setTabOrder(closeButton_, clearButton_);
-    setTabOrder(clearButton_, solveButton_);
-    setTabOrder(solveButton_, undoButton_);
-    setTabOrder(undoButton_, readFileButton_);
-    setTabOrder(readFileButton_, writeFileButton_);
-    setTabOrder(writeFileButton_, copyButton_);
-    setTabOrder(copyButton_, helpButton_);
+    ChainTabOrder({closeButton_, clearButton_, solveButton_, undoButton_, readFileButton_, writeFileButton_,
+                   copyButton_, helpButton_});
     closeButton_->setFocus();
 
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
@@ -120,12 +116,9 @@ void MainWindow::setBoard(const TBoard& board)
     update();
 }
 
-QPushButton* MainWindow::makeButton(const char* name, int left, int top, int width, int height,
-                                    const char* caption)
+QPushButton* MainWindow::makeButton(const char* name, const QRect& geometry, const char* caption)
 {
-    auto* button = new QPushButton(QString::fromUtf8(caption), this);
-    button->setObjectName(name);
-    button->setGeometry(left, top, width, height);
+    QPushButton* button = MakeButton(this, name, geometry, QString::fromUtf8(caption));
     button->setFont(TahomaFont(kButtonFontPixels));
     // Enter presses the focused button, as Space does.
     button->setAutoDefault(true);

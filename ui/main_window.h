@@ -62,7 +62,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPushButton* makeButton(const char* name, int left, int top, int width, int height, const char* caption);
+    QPushButton* makeButton(const char* name, const QRect& geometry, const char* caption);
 
     // Outside mode Solved a press on the board steps the cell (left up,
     // right and middle down, wrapping in 0..9), selects it and redraws. Any

@@ -7,6 +7,7 @@
 
 #include "platform/messages.h"
 #include "puzzlefile/puzzle_text_file.h"
+#include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/path_dialog.h"
 
@@ -21,15 +22,11 @@ ReadFileDialog::ReadFileDialog(TBoard& board, QWidget* parent) : PathDialog(pare
     move(0, 0);
     resize(663, 159);
 
-    okButton_ = new QPushButton("OK", this);
-    okButton_->setObjectName("okButton");
-    okButton_->setGeometry(98, 110, 75, 25);
+    okButton_ = MakeButton(this, "okButton", {98, 110, 75, 25}, "OK");
     okButton_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     okButton_->setDefault(true);
 
-    cancelButton_ = new QPushButton(QString::fromUtf8("キャンセル"), this);
-    cancelButton_->setObjectName("cancelButton");
-    cancelButton_->setGeometry(185, 110, 92, 25);
+    cancelButton_ = MakeButton(this, "cancelButton", {185, 110, 92, 25}, QString::fromUtf8("キャンセル"));
     cancelButton_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
 
     fileGroup_ = new QGroupBox(QString::fromUtf8("入力ファイル"), this);
@@ -37,21 +34,14 @@ ReadFileDialog::ReadFileDialog(TBoard& board, QWidget* parent) : PathDialog(pare
     fileGroup_->setGeometry(15, 8, 616, 78);
     fileGroup_->setFont(MinchoFont(12));
 
-    viewButton_ = new QPushButton(QString::fromUtf8("入力ファイルを見る"), fileGroup_);
-    viewButton_->setObjectName("viewButton");
-    viewButton_->setGeometry(172, 48, 146, 21);
-
-    browseButton_ = new QPushButton(QString::fromUtf8("参照"), fileGroup_);
-    browseButton_->setObjectName("browseButton");
-    browseButton_->setGeometry(13, 47, 42, 21);
+    viewButton_ =
+        MakeButton(fileGroup_, "viewButton", {172, 48, 146, 21}, QString::fromUtf8("入力ファイルを見る"));
+    browseButton_ = MakeButton(fileGroup_, "browseButton", {13, 47, 42, 21}, QString::fromUtf8("参照"));
 
     QComboBox* pathBox = makePathBox(fileGroup_, QRect(13, 21, 592, 20));
     makeFileChooser({QString::fromUtf8("テキストファイル (*.txt)")});
 
-    setTabOrder(okButton_, cancelButton_);
-    setTabOrder(cancelButton_, viewButton_);
-    setTabOrder(viewButton_, browseButton_);
-    setTabOrder(browseButton_, pathBox);
+    ChainTabOrder({okButton_, cancelButton_, viewButton_, browseButton_, pathBox});
     okButton_->setFocus();
 
     connect(okButton_, &QPushButton::clicked, this, &ReadFileDialog::readFile);

@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 #include "puzzlefile/puzzle_text_file.h"
 #include "support/textfile_to_clipboard.h"
+#include "ui/controls.h"
 #include "ui/fonts.h"
 
 namespace mirabon::ui {
@@ -27,43 +28,30 @@ WriteFileDialog::WriteFileDialog(const TBoard& board, QWidget* parent) : PathDia
     fileGroup_->setGeometry(23, 22, 616, 78);
     fileGroup_->setFont(MinchoFont(12));
 
-    browseButton_ = new QPushButton(QString::fromUtf8("参照"), fileGroup_);
-    browseButton_->setObjectName("browseButton");
-    browseButton_->setGeometry(13, 48, 42, 21);
+    browseButton_ = MakeButton(fileGroup_, "browseButton", {13, 48, 42, 21}, QString::fromUtf8("参照"));
 
     QComboBox* pathBox = makePathBox(fileGroup_, QRect(13, 20, 592, 20));
 
-    copyFileButton_ =
-        new QPushButton(QString::fromUtf8("出力ファイルの中身をクリップボードにコピー"), fileGroup_);
-    copyFileButton_->setObjectName("copyFileButton");
-    copyFileButton_->setGeometry(335, 47, 242, 21);
+    copyFileButton_ = MakeButton(fileGroup_, "copyFileButton", {335, 47, 242, 21},
+                                 QString::fromUtf8("出力ファイルの中身をクリップボードにコピー"));
     copyFileButton_->setFont(PMinchoFont(12));
 
-    viewButton_ = new QPushButton(QString::fromUtf8("出力ファイルを見る"), fileGroup_);
-    viewButton_->setObjectName("viewButton");
-    viewButton_->setGeometry(172, 47, 146, 21);
+    viewButton_ =
+        MakeButton(fileGroup_, "viewButton", {172, 47, 146, 21}, QString::fromUtf8("出力ファイルを見る"));
 
-    okButton_ = new QPushButton("OK", this);
-    okButton_->setObjectName("okButton");
-    okButton_->setGeometry(109, 123, 75, 25);
+    okButton_ = MakeButton(this, "okButton", {109, 123, 75, 25}, "OK");
     okButton_->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     okButton_->setFont(PMinchoFont(13));
     okButton_->setDefault(true);
 
-    cancelButton_ = new QPushButton(QString::fromUtf8("キャンセル"), this);
-    cancelButton_->setObjectName("cancelButton");
-    cancelButton_->setGeometry(202, 123, 92, 25);
+    cancelButton_ = MakeButton(this, "cancelButton", {202, 123, 92, 25}, QString::fromUtf8("キャンセル"));
     cancelButton_->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     cancelButton_->setFont(PMinchoFont(13));
 
     makeFileChooser({QString::fromUtf8("テキストファイル(*.TXT) (*.TXT)"),
                      QString::fromUtf8("すべてのファイル(*.*) (*)")});
 
-    setTabOrder(browseButton_, pathBox);
-    setTabOrder(pathBox, copyFileButton_);
-    setTabOrder(copyFileButton_, viewButton_);
-    setTabOrder(viewButton_, okButton_);
-    setTabOrder(okButton_, cancelButton_);
+    ChainTabOrder({browseButton_, pathBox, copyFileButton_, viewButton_, okButton_, cancelButton_});
     browseButton_->setFocus();
 
     connect(okButton_, &QPushButton::clicked, this, &WriteFileDialog::writeFile);
