@@ -431,11 +431,12 @@ private slots:
         }
     }
 
-    // An exception leaving a handler is shown with the title and the program goes on.
+    // The last resort: an exception that still leaves a handler is shown with the title and the
+    // program goes on.
     void exceptionFromAHandlerIsShown_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("text");  // null: no box
+        QTest::addColumn<QString>("text");
         // clang-format off
         QTest::newRow("standard exception") << int(FailingObject::StdException) << "handler failed";
         QTest::newRow("other exception") << int(FailingObject::OtherException) << "";
@@ -447,19 +448,14 @@ private slots:
         QFETCH(QString, text);
         FailingObject failing(static_cast<FailingObject::Kind>(kind));
         ModalSteps boxes;
-        if (!text.isNull())
-            boxes.AnswerBox();
+        boxes.AnswerBox();
         QEvent event(QEvent::User);
         QCoreApplication::sendEvent(&failing, &event);
         QVERIFY(boxes.AllDone());
-        if (text.isNull()) {
-            QVERIFY(boxes.Boxes.empty());
-        } else {
-            QCOMPARE(boxes.Boxes.size(), std::size_t{1});
-            QCOMPARE(boxes.Boxes[0].Title, QString("Mirabon"));
-            QCOMPARE(boxes.Boxes[0].Text, text);
-            QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::Critical);
-        }
+        QCOMPARE(boxes.Boxes.size(), std::size_t{1});
+        QCOMPARE(boxes.Boxes[0].Title, QString("Mirabon"));
+        QCOMPARE(boxes.Boxes[0].Text, text);
+        QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::Critical);
         ClickCell(0, 0);
         QCOMPARE(CellAt(0, 0), 1);
     }
