@@ -92,11 +92,11 @@ int RunOnce(const CellArray& cells, bool count)
 {
     if (count) {
         const int found = mirabon::CountSolutions(cells, 2);
-        return found == 0 ? mirabon::NoSolution : mirabon::Success;
+        return static_cast<int>(found == 0 ? mirabon::SolveResult::NoSolution : mirabon::SolveResult::Success);
     }
     mirabon::TBoard board;
     board.Cells = cells;
-    return mirabon::Solve(board);
+    return static_cast<int>(mirabon::Solve(board));
 }
 
 struct ResultStats {
@@ -108,10 +108,10 @@ struct ResultStats {
 const char* ResultName(int result, bool count)
 {
     if (count)
-        return result == mirabon::Success ? "solvable" : "unsolvable";
-    switch (result) {
-    case mirabon::Success: return "Success";
-    case mirabon::InvalidGivens: return "InvalidGivens";
+        return result == static_cast<int>(mirabon::SolveResult::Success) ? "solvable" : "unsolvable";
+    switch (static_cast<mirabon::SolveResult>(result)) {
+    case mirabon::SolveResult::Success: return "Success";
+    case mirabon::SolveResult::InvalidGivens: return "InvalidGivens";
     default: return "NoSolution";
     }
 }

@@ -187,9 +187,9 @@ private:
 const char* ResultName(SolveResult result)
 {
     switch (result) {
-    case Success: return "Success";
-    case InvalidGivens: return "InvalidGivens";
-    case NoSolution: return "NoSolution";
+    case SolveResult::Success: return "Success";
+    case SolveResult::InvalidGivens: return "InvalidGivens";
+    case SolveResult::NoSolution: return "NoSolution";
     }
     return "NoSolution";
 }
@@ -213,7 +213,7 @@ Answer AnswerPuzzle(const Puzzle& puzzle, const Options& options)
         TBoard solved;
         solved.Cells = puzzle.Cells;
         const SolveResult result = Solve(solved);
-        answer.Solved = result == Success;
+        answer.Solved = result == SolveResult::Success;
         board = answer.Solved;
         if (answer.Solved)
             answer.Output = options.text ? CellsToText(solved.Cells) : CellsToLine(solved.Cells) + "\n";

@@ -55,7 +55,7 @@ add_custom_target(mirabon_data ALL DEPENDS ${mirabon_generated_files})
 # ../share/mirabon beside the installed executable.
 install(FILES ${MIRABON_DATA_DIR}/help/Mirabon.html
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mirabon)
-install(FILES ${MIRABON_DATA_DIR}/mirabon.desktop
+install(FILES ${MIRABON_DATA_DIR}/${MIRABON_APPSTREAM_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${MIRABON_DATA_DIR}/${MIRABON_APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -76,7 +76,7 @@ install(FILES ${MIRABON_DATA_DIR}/debian/copyright ${mirabon_changelog}.gz
 # compares the package's contents with this list.
 set(MIRABON_PACKAGE_FILES
   usr/share/mirabon/Mirabon.html
-  usr/share/applications/mirabon.desktop
+  usr/share/applications/${MIRABON_APPSTREAM_ID}.desktop
   usr/share/metainfo/${MIRABON_APPSTREAM_ID}.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/mirabon.svg
   usr/share/doc/mirabon/copyright

@@ -2,11 +2,9 @@
 
 namespace mirabon {
 
-TBoard Board;
-
 void ClearBoard(TBoard& board)
 {
-    board.Mode = Editing;
+    board.Mode = BoardMode::Editing;
     board.Cells.fill(0);
 }
 
@@ -18,7 +16,7 @@ void SavePreSolveCopy(TBoard& board)
 void RestorePreSolveCopy(TBoard& board)
 {
     board.Cells = board.PreSolveCopy;
-    board.Mode = Unsolved;
+    board.Mode = BoardMode::Unsolved;
 }
 
 }  // namespace mirabon

@@ -25,7 +25,7 @@ using CellArray = std::array<std::int32_t, kCellCount>;
 
 constexpr int CellIndex(int column, int row) { return column * 9 + row; }
 
-enum BoardMode : std::int32_t {
+enum class BoardMode : std::int32_t {
     Editing = 0,   // cleared or read from a file since the last solve
     Unsolved = 1,  // a solve began (and did not succeed) or the copy was restored
     Solved = 2,    // the cells hold the grid the solver completed
@@ -42,22 +42,19 @@ struct CellPosition {
 
 struct TBoard {
     CellArray Cells{};
-    BoardMode Mode = Editing;
+    BoardMode Mode = BoardMode::Editing;
     CellArray PreSolveCopy{};
     CellPosition SelectedCell{};
 };
 
-// The program's one board, used by the window on the GUI thread.
-extern TBoard Board;
-
 // Mode := Editing, every cell := 0. PreSolveCopy and SelectedCell stay.
-void ClearBoard(TBoard& board = Board);
+void ClearBoard(TBoard& board);
 
 // PreSolveCopy := the 81 cells as they are, in any mode.
-void SavePreSolveCopy(TBoard& board = Board);
+void SavePreSolveCopy(TBoard& board);
 
 // Cells := PreSolveCopy, Mode := Unsolved. The copy itself is kept, so a
 // second restore gives the same board. SelectedCell stays.
-void RestorePreSolveCopy(TBoard& board = Board);
+void RestorePreSolveCopy(TBoard& board);
 
 }  // namespace mirabon

@@ -1,5 +1,5 @@
 // Solve gives the first completion in the order of the literal search
-// (literal_search.h) without running that search, whose effort has no bound.
+// (tests/reference/literal_search.h) without running that search, whose effort has no bound.
 //
 // Why a lexicographic minimum: the literal search settles one (digit, box)
 // step at a time, digits by DigitOrder, boxes in reading order, and tries
@@ -44,8 +44,6 @@
 #include "engine/first_completion.h"
 
 namespace mirabon {
-
-thread_local DigitOrderTable DigitOrder{1, 2, 3, 4, 5, 6, 7, 8, 9};
 
 namespace {
 
@@ -301,16 +299,16 @@ bool IsFreeInRowAndColumn(const CellArray& cells, std::int32_t c, std::int32_t r
 
 SolveResult Solve(TBoard& board)
 {
-    board.Mode = Unsolved;
+    board.Mode = BoardMode::Unsolved;
     if (!CheckGivens(board.Cells))
-        return InvalidGivens;
-    DigitOrder = BuildDigitOrder(board.Cells);
+        return SolveResult::InvalidGivens;
+    const DigitOrderTable order = BuildDigitOrder(board.Cells);
     CellArray completed = board.Cells;
-    if (!FirstCompletion(board.Cells, DigitOrder, completed))
-        return NoSolution;
+    if (!FirstCompletion(board.Cells, order, completed))
+        return SolveResult::NoSolution;
     board.Cells = completed;
-    board.Mode = Solved;
-    return Success;
+    board.Mode = BoardMode::Solved;
+    return SolveResult::Success;
 }
 
 int CountSolutions(const CellArray& cells, int limit)

@@ -109,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     mirabon::TBoard board;
     board.Cells.fill(5);
-    board.Mode = mirabon::Solved;
+    board.Mode = mirabon::BoardMode::Solved;
     board.PreSolveCopy.fill(3);
     board.SelectedCell = {4, -7};
     const bool opened = mirabon::TextfileToBoard("/proc/self/fd/" + std::to_string(fd), board);
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("a regular file did not open");
     if (board.Cells != expected)
         Fail("file read differs from the plain rules");
-    if (board.Mode != mirabon::Editing || board.PreSolveCopy != threes ||
+    if (board.Mode != mirabon::BoardMode::Editing || board.PreSolveCopy != threes ||
         board.SelectedCell != mirabon::CellPosition{4, -7})
         Fail("the reader touched more than the cells and the mode");
     return 0;

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/literal_search.h"
+#include "reference/literal_search.h"
 #include "engine/solver.h"
 
 namespace {
@@ -119,23 +119,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const mirabon::SolveResult result = mirabon::Solve(board);
 
-    if ((result == mirabon::InvalidGivens) != HasDuplicate(givens))
+    if ((result == mirabon::SolveResult::InvalidGivens) != HasDuplicate(givens))
         Fail("InvalidGivens disagrees with a plain duplicate check");
-    if (result == mirabon::Success) {
-        if (board.Mode != mirabon::Solved)
+    if (result == mirabon::SolveResult::Success) {
+        if (board.Mode != mirabon::BoardMode::Solved)
             Fail("success without mode Solved");
         for (int cell = 0; cell < 81; ++cell)
             if (board.Cells[cell] < 1 || board.Cells[cell] > 9 || !Fits(board.Cells, cell) ||
                 (givens[cell] != 0 && board.Cells[cell] != givens[cell]))
                 Fail("success without a valid completion of the givens");
     } else {
-        if (board.Cells != givens || board.Mode != mirabon::Unsolved)
+        if (board.Cells != givens || board.Mode != mirabon::BoardMode::Unsolved)
             Fail("a failed solve changed the board");
         int empty = 0;
         for (const std::int32_t v : givens)
             empty += v == 0;
         CellArray probe = givens;
-        if (result == mirabon::NoSolution && empty <= 45 && HasCompletion(probe))
+        if (result == mirabon::SolveResult::NoSolution && empty <= 45 && HasCompletion(probe))
             Fail("NoSolution for givens that have a completion");
     }
 

@@ -12,10 +12,7 @@ namespace {
 // answered No, so nothing is overwritten on a guess.
 class ConsoleMessageHandler final : public MessageHandler {
 public:
-    void ShowMessage(const std::string& text) override
-    {
-        std::fprintf(stderr, "%s\n", text.c_str());
-    }
+    void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
     int MessageBox(const std::string& text, const std::string& caption, int flags) override
     {
         std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());

@@ -128,7 +128,8 @@ void ReadPlacement(const QSettings& settings, WindowPlacement& placement)
 void WriteHistory(QSettings& settings, const char* format, const std::vector<std::string>& history)
 {
     for (std::size_t index = 0; index < history.size() && index < kStoredHistoryLength; ++index)
-        settings.setValue(Key(HistoryValueName(format, static_cast<int>(index))), StringValue(history[index]));
+        settings.setValue(Key(HistoryValueName(format, static_cast<int>(index))),
+                          StringValue(history[index]));
 }
 
 struct FileIdentity {
@@ -232,8 +233,8 @@ SettingsStatus WriteSettingsStore(const SettingsValues& values)
                 settings->setValue(Key(value.Name), *number);
         }
         settings->sync();
-        const bool written = unparsable ? IsReplacement(before, IdentityOf(path))
-                                        : settings->status() == QSettings::NoError;
+        const bool written =
+            unparsable ? IsReplacement(before, IdentityOf(path)) : settings->status() == QSettings::NoError;
         if (written)
             return {};
     }

@@ -52,8 +52,8 @@ struct WindowPlacement {
 };
 
 struct SettingsValues {
-    std::string InFilePath{};   // the read dialog's path text
-    std::string OutFilePath{};  // the write dialog's path text
+    std::string InFilePath{};                   // the read dialog's path text
+    std::string OutFilePath{};                  // the write dialog's path text
     std::vector<std::string> InfileHistory{};   // most recent first
     std::vector<std::string> OutfileHistory{};  // most recent first
     WindowPlacement Placement{};
@@ -75,8 +75,7 @@ std::string SettingsFilePath();
 //     the directory now exists.
 // A settings file that is not a regular file (a FIFO, a directory) is never
 // read: settings is then left null and the result is false.
-bool OpenSettingsKey(std::unique_ptr<QSettings>& settings, const std::string& subKey,
-                     bool canCreate);
+bool OpenSettingsKey(std::unique_ptr<QSettings>& settings, const std::string& subKey, bool canCreate);
 
 // Reads the stored values into values, in this order:
 //   1. the two texts (missing: empty);

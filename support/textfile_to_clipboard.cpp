@@ -5,7 +5,10 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
+#include <string_view>
 
 #include "platform/file_system.h"
 #include "platform/messages.h"
@@ -13,8 +16,7 @@
 namespace mirabon {
 
 using namespace clipboard_result;
-using platform::ClipboardSystem;
-using platform::MemoryHandle;
+using platform::Clipboard;
 
 namespace {
 
@@ -54,44 +56,31 @@ bool ReadFilePrefix(const std::string& path, char* data, std::size_t length)
     return done == length;
 }
 
-int UnlockStage(ClipboardSystem& system, MemoryHandle block)
-{
-    if (system.GlobalUnlock(block) == 1)
-        return kStillLocked;
-    if (system.GetLastError() != platform::NO_ERROR)
-        return kUnlockFailed;
-    return kDone;
-}
-
-// Opens, fills and closes the clipboard. handedOver tells whether the block
-// now belongs to the clipboard.
-int ClipboardStages(ClipboardSystem& system, MemoryHandle block, bool& handedOver)
+// Opens, fills and closes the clipboard.
+int ClipboardStages(Clipboard& clipboard, std::string_view text)
 {
     bool opened = false;
     for (int attempt = 0; attempt < kClipboardOpenAttempts && !opened; ++attempt) {
-        opened = system.OpenClipboard();
+        opened = clipboard.Open();
         if (!opened)
-            system.Sleep(kClipboardRetryPauseMs);
+            clipboard.Sleep(kClipboardRetryPauseMs);
     }
     if (!opened)
         return kOpenFailed;
 
     int result = kDone;
-    if (!system.EmptyClipboard()) {
+    if (!clipboard.Empty())
         result = kEmptyFailed;
-    } else if (!system.SetClipboardData(platform::CF_TEXT, block)) {
+    else if (!clipboard.SetText(text))
         result = kSetFailed;
-    } else {
-        handedOver = true;
-    }
-    if (!system.CloseClipboard())
+    if (!clipboard.Close())
         result |= kCloseFailedBit;
     return result;
 }
 
 }  // namespace
 
-int TextfileToClipboard(const std::string& path, ClipboardSystem& system)
+int TextfileToClipboard(const std::string& path, Clipboard& clipboard)
 {
     const std::optional<std::uintmax_t> size = MeasureFile(path);
     if (!size) {
@@ -102,30 +91,15 @@ int TextfileToClipboard(const std::string& path, ClipboardSystem& system)
     if (*size >= SIZE_MAX)
         return kAllocFailed;
     const auto length = static_cast<std::size_t>(*size);
-
-    const MemoryHandle block =
-        system.GlobalAlloc(platform::GMEM_DDESHARE | platform::GMEM_MOVEABLE, length + 1);
-    if (!block)
+    const std::unique_ptr<char[]> data(new (std::nothrow) char[length]);
+    if (!data)
         return kAllocFailed;
-
-    int result = kLockFailed;
-    bool handedOver = false;
-    if (auto* data = static_cast<char*>(system.GlobalLock(block))) {
-        if (!ReadFilePrefix(path, data, length)) {
-            system.GlobalUnlock(block);
-            system.GlobalFree(block);
-            platform::MessageBox("fread() error in TextfileToClipboard()", kErrorCaption,
-                                 platform::MB_ICONERROR);
-            return kFileError;
-        }
-        data[length] = '\0';
-        result = UnlockStage(system, block);
-        if (result == kDone)
-            result = ClipboardStages(system, block, handedOver);
+    if (!ReadFilePrefix(path, data.get(), length)) {
+        platform::MessageBox("fread() error in TextfileToClipboard()", kErrorCaption, platform::MB_ICONERROR);
+        return kFileError;
     }
-    if (!handedOver && system.GlobalFree(block) != nullptr)
-        result |= kFreeFailedBit;
-    return result;
+    const std::string_view bytes(data.get(), length);
+    return ClipboardStages(clipboard, bytes.substr(0, bytes.find('\0')));
 }
 
 }  // namespace mirabon

@@ -1,50 +1,58 @@
 #include "ui/application.h"
 
+#include <exception>
+
 #include "platform/qt/key_state.h"
+#include "ui/main_window.h"
 
 namespace mirabon::ui {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(platform::kApplicationTitle);
     previousMessages_ = platform::SetMessageHandler(&messages_);
-    previousClipboard_ = platform::SetClipboardSystem(&clipboard_);
+    previousClipboard_ = platform::SetClipboard(&clipboard_);
     platform::InstallKeyStateTracker();
 }
 
-TApplication::~TApplication()
+Application::~Application()
 {
-    platform::SetClipboardSystem(previousClipboard_);
+    platform::SetClipboard(previousClipboard_);
     platform::SetMessageHandler(previousMessages_);
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event)
+bool Application::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        if (event->type() == QEvent::Close)
-            event->ignore();
-        ShowCurrentException();
+        showCurrentException();
     }
     return false;
 }
 
-void TApplication::ShowException(const std::string& message)
-{
-    platform::ShowErrorBox(message);
-}
-
-void TApplication::ShowCurrentException()
+void Application::showCurrentException()
 {
     try {
         throw;
-    } catch (const Abort&) {
     } catch (const std::exception& error) {
-        ShowException(error.what());
+        platform::ShowErrorBox(error.what());
     } catch (...) {
-        ShowException({});
+        platform::ShowErrorBox({});
     }
+}
+
+int RunMirabon(int argc, char** argv)
+{
+    Application application(argc, argv);
+    try {
+        MainWindow window;
+        window.show();
+        Application::exec();
+    } catch (...) {
+        Application::showCurrentException();
+    }
+    return 0;
 }
 
 }  // namespace mirabon::ui

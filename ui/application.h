@@ -1,52 +1,42 @@
 #pragma once
-// The application object: the title, the real message boxes, the Up key's
-// tracker, and the general error display for exceptions that leave an event
-// handler.
-
-#include <exception>
-#include <string>
+// The application object: the title, the real message boxes, the desktop's
+// clipboard and the Up key's tracker.
 
 #include <QApplication>
 
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_messages.h"
-#include "support/qt_clipboard.h"
 
 namespace mirabon::ui {
 
-// Leaves a handler without any message.
-class Abort : public std::exception {
-public:
-    const char* what() const noexcept override { return "Abort"; }
-};
-
-class TApplication final : public QApplication {
+class Application final : public QApplication {
 public:
     // Sets the title "Mirabon", binds the message functions to real boxes and
     // the clipboard routine to the desktop's clipboard, and starts tracking
     // the Up key. One per process.
-    TApplication(int& argc, char** argv);
-    ~TApplication() override;
-    TApplication(const TApplication&) = delete;
-    TApplication& operator=(const TApplication&) = delete;
+    Application(int& argc, char** argv);
+    ~Application() override;
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
-    // Delivers the event; an exception that leaves its handler is shown by
-    // ShowException and the program goes on with the next event. Abort is
-    // swallowed. A close event whose handler failed is refused, so the
-    // window stays open.
+    // Delivers the event. Handlers report their failures themselves; an
+    // exception that still leaves one (running out of memory) is shown in
+    // an error box and the program goes on with the next event.
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // The general error display: a modal error box with the message,
-    // captioned with the title, one OK button.
-    static void ShowException(const std::string& message);
-
-    // Shows the exception in flight (inside a catch block) as notify does.
-    static void ShowCurrentException();
+    // Shows the exception in flight (inside a catch block) in an error box,
+    // captioned with the title.
+    static void showCurrentException();
 
 private:
     platform::QtMessageHandler messages_;
     platform::MessageHandler* previousMessages_ = nullptr;
-    QtClipboardSystem clipboard_;
-    platform::ClipboardSystem* previousClipboard_ = nullptr;
+    platform::QtClipboard clipboard_;
+    platform::Clipboard* previousClipboard_ = nullptr;
 };
+
+// Creates the application and the main window and runs the event loop until
+// the window closes. Returns 0 in every case.
+int RunMirabon(int argc, char** argv);
 
 }  // namespace mirabon::ui

@@ -8,19 +8,17 @@
 
 namespace mirabon::ui {
 
-using namespace board_geometry;
-
-QRect CellRect(int column, int row)
+QRect BoardView::cellRect(int column, int row)
 {
     return {kLeft + kCellSize * column, kTop + kCellSize * row, kCellSize, kCellSize};
 }
 
-QPoint TextOrigin(int column, int row)
+QPoint BoardView::textOrigin(int column, int row)
 {
-    return CellRect(column, row).topLeft() + QPoint(kTextOffsetX, kTextOffsetY);
+    return cellRect(column, row).topLeft() + QPoint(kTextOffsetX, kTextOffsetY);
 }
 
-std::optional<CellPosition> CellAt(QPoint point)
+std::optional<CellPosition> BoardView::cellAt(QPoint point)
 {
     const int x = point.x() - kLeft;
     const int y = point.y() - kTop;
@@ -29,12 +27,12 @@ std::optional<CellPosition> CellAt(QPoint point)
     return CellPosition{x / kCellSize, y / kCellSize};
 }
 
-int GridLinePosition(int index)
+int BoardView::gridLinePosition(int index)
 {
     return kLeft + kCellSize * index;
 }
 
-int GridLineWidth(int index)
+int BoardView::gridLineWidth(int index)
 {
     return index % 3 == 0 ? kThickLineWidth : kThinLineWidth;
 }
@@ -53,33 +51,34 @@ void FillOutlined(QPainter& painter, const QRect& area, const QColor& fill)
 
 void DrawGridLines(QPainter& painter)
 {
-    for (int i = 0; i <= kLines; ++i) {
-        painter.setPen(QPen(Qt::black, GridLineWidth(i)));
-        const int at = GridLinePosition(i);
-        painter.drawLine(at, kTop, at, kBottom);
+    using B = BoardView;
+    for (int i = 0; i <= B::kLines; ++i) {
+        painter.setPen(QPen(Qt::black, B::gridLineWidth(i)));
+        const int at = B::gridLinePosition(i);
+        painter.drawLine(at, B::kTop, at, B::kBottom);
     }
-    for (int i = 0; i <= kLines; ++i) {
-        painter.setPen(QPen(Qt::black, GridLineWidth(i)));
-        const int at = kTop + kCellSize * i;
-        painter.drawLine(kLeft, at, kRight, at);
+    for (int i = 0; i <= B::kLines; ++i) {
+        painter.setPen(QPen(Qt::black, B::gridLineWidth(i)));
+        const int at = B::kTop + B::kCellSize * i;
+        painter.drawLine(B::kLeft, at, B::kRight, at);
     }
 }
 
 }  // namespace
 
-void DrawBoard(QPainter& painter, const TBoard& board, const QPalette& palette, const QFont& font)
+void BoardView::paint(QPainter& painter, const QPalette& palette, const QFont& font) const
 {
     const QColor windowColour = palette.color(QPalette::Button);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    const bool solved = board.Mode == Solved;
+    const bool solved = board_.Mode == BoardMode::Solved;
     const QColor highlight = solved ? kSolverColour : kSelectionColour;
 
-    FillOutlined(painter, QRect(kLeft, kTop, kRight - kLeft, kBottom - kTop), windowColour);
+    FillOutlined(painter, area(), windowColour);
 
-    const CellPosition selected = board.SelectedCell;
+    const CellPosition selected = board_.SelectedCell;
     if (selected.IsOnBoard())
-        FillOutlined(painter, CellRect(selected.Column, selected.Row), highlight);
+        FillOutlined(painter, cellRect(selected.Column, selected.Row), highlight);
 
     QFont digitFont = font;
     digitFont.setPixelSize(kDigitPixelSize);
@@ -89,13 +88,13 @@ void DrawBoard(QPainter& painter, const TBoard& board, const QPalette& palette, 
     for (int c = 0; c < kLines; ++c) {
         for (int r = 0; r < kLines; ++r) {
             const auto index = static_cast<std::size_t>(CellIndex(c, r));
-            const std::int32_t value = board.Cells[index];
+            const std::int32_t value = board_.Cells[index];
             if (value == 0)
                 continue;
-            const bool highlighted = solved ? value != board.PreSolveCopy[index]
-                                            : selected == CellPosition{c, r};
+            const bool highlighted =
+                solved ? value != board_.PreSolveCopy[index] : selected == CellPosition{c, r};
             const QString text = QString::number(value);
-            const QPoint origin = TextOrigin(c, r);
+            const QPoint origin = textOrigin(c, r);
             painter.fillRect(QRect(origin, QSize(metrics.horizontalAdvance(text), metrics.height())),
                              highlighted ? highlight : windowColour);
             painter.drawText(origin.x(), origin.y() + metrics.ascent(), text);

@@ -1,6 +1,6 @@
-#include "ui/UMirabon.h"
+#include "ui/application.h"
 
 int main(int argc, char** argv)
 {
-    return mirabon::ui::MirabonMain(argc, argv);
+    return mirabon::ui::RunMirabon(argc, argv);
 }

@@ -23,8 +23,7 @@ bool OpenDocument(const std::string& path)
     }
     // Built from the bytes, percent-encoded, so a name that is not UTF-8
     // reaches the desktop as the very same bytes.
-    const QByteArray encoded =
-        "file://" + QByteArray::fromStdString(absolute).toPercentEncoding("/");
+    const QByteArray encoded = "file://" + QByteArray::fromStdString(absolute).toPercentEncoding("/");
     return QDesktopServices::openUrl(QUrl::fromEncoded(encoded, QUrl::StrictMode));
 }
 

@@ -25,6 +25,7 @@
 
 #include "common/temp_dir.h"
 #include "common/unprivileged.h"
+#include "common/worked_puzzle.h"
 
 namespace {
 
@@ -33,11 +34,10 @@ using mirabon::testing::RunUnprivileged;
 using mirabon::testing::TempDir;
 using mirabon::testing::WriteBytes;
 
-constexpr char kUnique[] = "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+constexpr const char* kUnique = mirabon::testing::kWorkedSolution;
 // The first completion in the solver's search order of one.txt's puzzle.
 constexpr char kSeveral[] = "842167359195382674376954821513426798689571243427893165738245916251639487964718532";
-constexpr char kUniquePuzzle[] =
-    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
+constexpr const char* kUniquePuzzle = mirabon::testing::kWorkedPuzzle;
 constexpr char kSeveralPuzzle[] =
     "8.........95.......76.........426798...571243...893165......916....3.487....1.532";
 // A puzzle that takes the solver tens of microseconds.
@@ -48,10 +48,7 @@ constexpr char kUniqueAsText[] =
     "5\t3\t4\t6\t7\t8\t9\t1\t2\r\n6\t7\t2\t1\t9\t5\t3\t4\t8\r\n1\t9\t8\t3\t4\t2\t5\t6\t7\r\n"
     "8\t5\t9\t7\t6\t1\t4\t2\t3\r\n4\t2\t6\t8\t5\t3\t7\t9\t1\r\n7\t1\t3\t9\t2\t4\t8\t5\t6\r\n"
     "9\t6\t1\t5\t3\t7\t2\t8\t4\r\n2\t8\t7\t4\t1\t9\t6\t3\t5\r\n3\t4\t5\t2\t8\t6\t1\t7\t9\r\n";
-constexpr char kUniquePuzzleAsText[] =
-    "5\t3\t0\t0\t7\t0\t0\t0\t0\r\n6\t0\t0\t1\t9\t5\t0\t0\t0\r\n0\t9\t8\t0\t0\t0\t0\t6\t0\r\n"
-    "8\t0\t0\t0\t6\t0\t0\t0\t3\r\n4\t0\t0\t8\t0\t3\t0\t0\t1\r\n7\t0\t0\t0\t2\t0\t0\t0\t6\r\n"
-    "0\t6\t0\t0\t0\t0\t2\t8\t0\r\n0\t0\t0\t4\t1\t9\t0\t0\t5\r\n0\t0\t0\t0\t8\t0\t0\t7\t9\r\n";
+constexpr const char* kUniquePuzzleAsText = mirabon::testing::kWorkedPuzzleText;
 
 std::string Lines(const std::vector<std::string>& lines)
 {

@@ -9,7 +9,7 @@ TBoard BoardWithSomeState()
 {
     TBoard board;
     board.Cells[CellIndex(3, 4)] = 7;
-    board.Mode = Solved;
+    board.Mode = BoardMode::Solved;
     board.PreSolveCopy[CellIndex(1, 1)] = 2;
     board.SelectedCell = {5, 6};
     return board;
@@ -20,7 +20,7 @@ TEST(Board, StartsEmptyInEditingWithNothingSelected)
     const TBoard board;
     EXPECT_EQ(board.Cells, CellArray{});
     EXPECT_EQ(board.PreSolveCopy, CellArray{});
-    EXPECT_EQ(board.Mode, Editing);
+    EXPECT_EQ(board.Mode, BoardMode::Editing);
     EXPECT_EQ(board.SelectedCell, (CellPosition{-1, -1}));
 }
 
@@ -29,7 +29,7 @@ TEST(Board, ClearEmptiesCellsAndSetsEditingButKeepsCopyAndSelection)
     TBoard board = BoardWithSomeState();
     ClearBoard(board);
     EXPECT_EQ(board.Cells, CellArray{});
-    EXPECT_EQ(board.Mode, Editing);
+    EXPECT_EQ(board.Mode, BoardMode::Editing);
     EXPECT_EQ(board.PreSolveCopy[CellIndex(1, 1)], 2);
     EXPECT_EQ(board.SelectedCell, (CellPosition{5, 6}));
 }
@@ -40,7 +40,7 @@ TEST(Board, RestoreBeforeAnySaveGivesEmptyUnsolvedBoard)
     board.PreSolveCopy = {};
     RestorePreSolveCopy(board);
     EXPECT_EQ(board.Cells, CellArray{});
-    EXPECT_EQ(board.Mode, Unsolved);
+    EXPECT_EQ(board.Mode, BoardMode::Unsolved);
     EXPECT_EQ(board.SelectedCell, (CellPosition{5, 6}));
 }
 
@@ -52,7 +52,7 @@ TEST(Board, CopySurvivesClearAndRestoresTwice)
     ClearBoard(board);
     RestorePreSolveCopy(board);
     EXPECT_EQ(board.Cells, saved);
-    EXPECT_EQ(board.Mode, Unsolved);
+    EXPECT_EQ(board.Mode, BoardMode::Unsolved);
     board.Cells.fill(9);
     RestorePreSolveCopy(board);
     EXPECT_EQ(board.Cells, saved);

@@ -18,7 +18,7 @@
 
 #include "common/board_text.h"
 #include "common/random_boards.h"
-#include "engine/literal_search.h"
+#include "reference/literal_search.h"
 #include "engine/reference_checker.h"
 #include "engine/solver.h"
 
@@ -38,7 +38,9 @@ struct Row {
 
 const char* ResultName(SolveResult result)
 {
-    return result == Success ? "Success" : result == InvalidGivens ? "InvalidGivens" : "NoSolution";
+    return result == SolveResult::Success         ? "Success"
+           : result == SolveResult::InvalidGivens ? "InvalidGivens"
+                                                  : "NoSolution";
 }
 
 // The expected result of one board, and whether the literal search gave it.
@@ -51,11 +53,11 @@ Row Expect(const std::string& name, const CellArray& cells)
     if (!outcome.Finished) {
         row.source = "by definition";
         const std::optional<CellArray> first = testing::FirstCompletionByDefinition(cells, outcome.DigitOrder);
-        row.result = first ? Success : NoSolution;
+        row.result = first ? SolveResult::Success : SolveResult::NoSolution;
         if (first)
             board.Cells = *first;
     }
-    if (row.result == Success)
+    if (row.result == SolveResult::Success)
         row.grid = testing::ReadingOrder(board.Cells);
     return row;
 }
@@ -151,7 +153,7 @@ int main(int argc, char** argv)
            "};\n\n"
            "inline constexpr ReferenceBoard kReferenceBoards[] = {\n";
     for (const Row& row : rows) {
-        out << "    {\"" << row.name << "\",\n     \"" << row.puzzle << "\",\n     " << ResultName(row.result)
+        out << "    {\"" << row.name << "\",\n     \"" << row.puzzle << "\",\n     SolveResult::" << ResultName(row.result)
             << ", " << (row.grid.empty() ? "nullptr" : "\"" + row.grid + "\"") << ", \"" << row.source
             << "\"},\n";
     }

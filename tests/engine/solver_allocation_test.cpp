@@ -55,11 +55,11 @@ TEST(SolverAllocation, SolveAndCountAllocateNothing)
         const int count = CountSolutions(cells, 2);
         const long after = allocations.load();
         ASSERT_EQ(after, before);
-        ++results[result];
-        EXPECT_EQ(result == Success, count > 0);
+        ++results[static_cast<int>(result)];
+        EXPECT_EQ(result == SolveResult::Success, count > 0);
     }
-    EXPECT_GT(results[Success], 100);
-    EXPECT_GT(results[NoSolution], 10);
+    EXPECT_GT(results[static_cast<int>(SolveResult::Success)], 100);
+    EXPECT_GT(results[static_cast<int>(SolveResult::NoSolution)], 10);
 }
 
 }  // namespace

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "engine/first_completion.h"
-#include "engine/literal_search.h"
+#include "reference/literal_search.h"
 #include "engine/solver.h"
 #include "common/board_text.h"
 #include "common/random_boards.h"
+#include "common/worked_puzzle.h"
 #include "engine/reference_boards.h"
 #include "engine/reference_checker.h"
 
@@ -35,27 +36,25 @@ void PrintTo(const SolveCase& c, std::ostream* os) { *os << c.name; }
 
 const SolveCase kSolveCases[] = {
     {"EmptyBoardGivesTheSearchOrderGrid", ".................................................................................",
-     Success, kEmptyBoardGrid},
-    {"FullGridStaysAsItIs", kEmptyBoardGrid, Success, nullptr},
-    {"UniquePuzzleGivesItsSolution",
-     "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79",
-     Success, "534678912672195348198342567859761423426853791713924856961537284287419635345286179"},
+     SolveResult::Success, kEmptyBoardGrid},
+    {"FullGridStaysAsItIs", kEmptyBoardGrid, SolveResult::Success, nullptr},
+    {"UniquePuzzleGivesItsSolution", testing::kWorkedPuzzle, SolveResult::Success, testing::kWorkedSolution},
     {"SingleGivenPassesTheCheck", "....5............................................................................",
-     Success, "137259468548167239269348517753916824814523796926784153375492681481635972692871345"},
+     SolveResult::Success, "137259468548167239269348517753916824814523796926784153375492681481635972692871345"},
     {"DuplicateInColumnOnly",
      "..4.......................................................................4......",
-     InvalidGivens, nullptr},
+     SolveResult::InvalidGivens, nullptr},
     {"DuplicateInRowOnly",
      "...........................5...5.................................................",
-     InvalidGivens, nullptr},
+     SolveResult::InvalidGivens, nullptr},
     {"DuplicateInBoxOnly",
      "6.........6......................................................................",
-     InvalidGivens, nullptr},
+     SolveResult::InvalidGivens, nullptr},
     // 1 must go in the top-left box, whose only free cells lie in column 2,
     // which already holds a 1: the search ends at its first step.
     {"FirstDigitWithoutRoomInFirstBox",
      "25.......36.......47...........................1.................................",
-     NoSolution, nullptr},
+     SolveResult::NoSolution, nullptr},
 };
 
 class SolveTable : public ::testing::TestWithParam<SolveCase> {};
@@ -72,7 +71,7 @@ TEST_P(SolveTable, GivesCodeGridAndMode)
     EXPECT_EQ(ReadingOrder(board.Cells),
               c.grid ? std::string(c.grid) : ReadingOrder(before.Cells))
         << "puzzle " << c.puzzle;
-    EXPECT_EQ(board.Mode, c.result == Success ? Solved : Unsolved);
+    EXPECT_EQ(board.Mode, c.result == SolveResult::Success ? BoardMode::Solved : BoardMode::Unsolved);
     EXPECT_EQ(board.SelectedCell, before.SelectedCell);
     EXPECT_EQ(board.PreSolveCopy, before.PreSolveCopy);
 }
@@ -89,29 +88,17 @@ TEST(Solver, DigitOrderFollowsGivenCountsWithTiesToTheLowerDigit)
     board.Cells[CellIndex(5, 7)] = 3;
     board.Cells[CellIndex(8, 8)] = 7;
     EXPECT_EQ(BuildDigitOrder(board.Cells), (DigitOrderTable{3, 5, 7, 1, 2, 4, 6, 8, 9}));
-    EXPECT_EQ(Solve(board), Success);
-    EXPECT_EQ(DigitOrder, (DigitOrderTable{3, 5, 7, 1, 2, 4, 6, 8, 9}));
-}
-
-TEST(Solver, InvalidGivensKeepTheDigitOrderOfTheSolveBefore)
-{
-    TBoard first;
-    first.Cells[CellIndex(0, 0)] = 9;
-    ASSERT_EQ(Solve(first), Success);
-    TBoard invalid = BoardFromReadingOrder(
-        "11...............................................................................");
-    EXPECT_EQ(Solve(invalid), InvalidGivens);
-    EXPECT_EQ(DigitOrder, (DigitOrderTable{9, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(Solve(board), SolveResult::Success);
 }
 
 TEST(Solver, SolvingASolvedBoardAgainChangesNothing)
 {
     TBoard board;
-    ASSERT_EQ(Solve(board), Success);
+    ASSERT_EQ(Solve(board), SolveResult::Success);
     const CellArray solved = board.Cells;
-    EXPECT_EQ(Solve(board), Success);
+    EXPECT_EQ(Solve(board), SolveResult::Success);
     EXPECT_EQ(board.Cells, solved);
-    EXPECT_EQ(DigitOrder, (DigitOrderTable{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(BuildDigitOrder(solved), (DigitOrderTable{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 TEST(Solver, IsFreeInRowAndColumnScansRowAndColumnButNotBox)
@@ -145,9 +132,9 @@ TEST(LiteralSearch, ExhaustedBudgetTakesEveryPlacementBack)
     const CellArray givens = board.Cells;
     const literal::LiteralOutcome outcome = literal::LiteralSolve(board, 10000);
     EXPECT_FALSE(outcome.Finished);
-    EXPECT_EQ(outcome.Result, NoSolution);
+    EXPECT_EQ(outcome.Result, SolveResult::NoSolution);
     EXPECT_EQ(board.Cells, givens);
-    EXPECT_EQ(board.Mode, Unsolved);
+    EXPECT_EQ(board.Mode, BoardMode::Unsolved);
 }
 
 // The kinds of boards that the property tests draw.
@@ -197,16 +184,16 @@ TEST(SolverProperty, AgreesWithTheLiteralSearchOnRandomBoards)
         ASSERT_EQ(result, expected.Result) << "board " << ReadingOrder(givens);
         ASSERT_EQ(ReadingOrder(fast.Cells), ReadingOrder(reference.Cells)) << "board " << ReadingOrder(givens);
         ASSERT_EQ(fast.Mode, reference.Mode);
-        if (result != InvalidGivens) {
-            ASSERT_EQ(DigitOrder, expected.DigitOrder);
+        if (result != SolveResult::InvalidGivens) {
+            ASSERT_EQ(BuildDigitOrder(givens), expected.DigitOrder);
         }
-        ++results[result];
-        several += result == Success && CountSolutions(givens, 2) == 2;
+        ++results[static_cast<int>(result)];
+        several += result == SolveResult::Success && CountSolutions(givens, 2) == 2;
     }
     EXPECT_GE(finished, 5500);
-    EXPECT_GT(results[Success], 2000);
-    EXPECT_GT(results[InvalidGivens], 200);
-    EXPECT_GT(results[NoSolution], 250);
+    EXPECT_GT(results[static_cast<int>(SolveResult::Success)], 2000);
+    EXPECT_GT(results[static_cast<int>(SolveResult::InvalidGivens)], 200);
+    EXPECT_GT(results[static_cast<int>(SolveResult::NoSolution)], 250);
     EXPECT_GT(several, 1500);
 }
 
@@ -226,22 +213,23 @@ TEST(SolverProperty, AgreesWithTheDefinitionOnSparseAndContradictoryBoards)
         TBoard board;
         board.Cells = givens;
         const SolveResult result = Solve(board);
-        ++results[result];
-        if (result == InvalidGivens)
+        ++results[static_cast<int>(result)];
+        if (result == SolveResult::InvalidGivens)
             continue;
-        const std::optional<CellArray> expected = testing::FirstCompletionByDefinition(givens, DigitOrder);
-        ASSERT_EQ(result, expected ? Success : NoSolution) << "board " << ReadingOrder(givens);
+        const DigitOrderTable order = BuildDigitOrder(givens);
+        const std::optional<CellArray> expected = testing::FirstCompletionByDefinition(givens, order);
+        ASSERT_EQ(result, expected ? SolveResult::Success : SolveResult::NoSolution) << "board " << ReadingOrder(givens);
         const std::string expectedGrid = ReadingOrder(expected ? *expected : givens);
         ASSERT_EQ(ReadingOrder(board.Cells), expectedGrid) << "board " << ReadingOrder(givens);
         for (const int budget : {0, 1000000}) {
             CellArray cells = givens;
-            ASSERT_EQ(FirstCompletion(givens, DigitOrder, cells, budget), expected.has_value())
+            ASSERT_EQ(FirstCompletion(givens, order, cells, budget), expected.has_value())
                 << "budget " << budget << ", board " << ReadingOrder(givens);
             ASSERT_EQ(ReadingOrder(cells), expectedGrid) << "budget " << budget << ", board " << ReadingOrder(givens);
         }
     }
-    EXPECT_GT(results[Success], 150);
-    EXPECT_GT(results[NoSolution], 30);
+    EXPECT_GT(results[static_cast<int>(SolveResult::Success)], 150);
+    EXPECT_GT(results[static_cast<int>(SolveResult::NoSolution)], 30);
 }
 
 TEST(SolverProperty, CountSolutionsAgreesWithBruteForce)
@@ -259,7 +247,7 @@ TEST(SolverProperty, CountSolutionsAgreesWithBruteForce)
         EXPECT_GT(count, 25);
 }
 
-// Each thread solves its own boards with its own DigitOrder.
+// Each thread solves its own boards, with the same results as one thread.
 TEST(SolverProperty, ThreadsSolveTheirOwnBoardsAlike)
 {
     constexpr int kThreads = 4;
@@ -278,7 +266,6 @@ TEST(SolverProperty, ThreadsSolveTheirOwnBoardsAlike)
 
     std::vector<std::vector<TBoard>> solved(kThreads, boards);
     std::vector<std::vector<SolveResult>> results(kThreads);
-    std::vector<DigitOrderTable> lastOrder(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
@@ -286,8 +273,6 @@ TEST(SolverProperty, ThreadsSolveTheirOwnBoardsAlike)
             for (int i = 0; i < kBoards; ++i) {
                 TBoard& board = solved[static_cast<std::size_t>(t)][static_cast<std::size_t>((i * (2 * t + 1)) % kBoards)];
                 results[static_cast<std::size_t>(t)].push_back(Solve(board));
-                if (results[static_cast<std::size_t>(t)].back() != InvalidGivens)
-                    lastOrder[static_cast<std::size_t>(t)] = DigitOrder;
             }
         });
     for (std::thread& thread : threads)
@@ -312,12 +297,12 @@ TEST_P(ReferenceBoardTable, GivesTheLiteralSearchResult)
     EXPECT_EQ(result, reference.result) << "puzzle " << reference.puzzle;
     EXPECT_EQ(ReadingOrder(board.Cells), reference.grid ? std::string(reference.grid) : ReadingOrder(BoardFromReadingOrder(reference.puzzle).Cells))
         << "puzzle " << reference.puzzle << " (" << reference.source << ")";
-    EXPECT_EQ(board.Mode, result == Success ? Solved : Unsolved);
-    if (reference.result == InvalidGivens)
+    EXPECT_EQ(board.Mode, result == SolveResult::Success ? BoardMode::Solved : BoardMode::Unsolved);
+    if (reference.result == SolveResult::InvalidGivens)
         return;
     const CellArray givens = testing::CellsFromReadingOrder(reference.puzzle);
     CellArray walked = givens;
-    EXPECT_EQ(FirstCompletion(givens, BuildDigitOrder(givens), walked, 0), reference.result == Success);
+    EXPECT_EQ(FirstCompletion(givens, BuildDigitOrder(givens), walked, 0), reference.result == SolveResult::Success);
     EXPECT_EQ(ReadingOrder(walked), ReadingOrder(board.Cells)) << "by the walk alone";
 }
 

@@ -6,10 +6,19 @@ data=$1 man_dir=$2 version=$3
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 
-desktop-file-validate "$data/mirabon.desktop" || fail "desktop-file-validate"
-
 metainfo=("$data"/*.metainfo.xml)
 appstreamcli validate --no-net --explain "${metainfo[@]}" || fail "appstreamcli validate"
+# The desktop entry is named after the AppStream id, as the metadata's
+# launchable says.
+id=$(grep -o '<id>[^<]*' "${metainfo[0]}" | cut -d'>' -f2)
+launchable=$(grep -o '<launchable type="desktop-id">[^<]*' "${metainfo[0]}" | cut -d'>' -f2)
+[[ "$launchable" == "$id.desktop" ]] || fail "the launchable is '$launchable', not $id.desktop"
+[[ -f "$data/$id.desktop" ]] || fail "no desktop entry $id.desktop"
+desktop-file-validate "$data/$id.desktop" || fail "desktop-file-validate"
+# The metadata, the package's copyright file and LICENSE name the same licence.
+grep -q '<project_license>MIT</project_license>' "${metainfo[0]}" || fail "metainfo's project_license is not MIT"
+grep -qx 'License: MIT' "$data/debian/copyright" || fail "debian/copyright does not name MIT"
+grep -qx 'MIT License' "$data/../LICENSE" || fail "LICENSE is not the MIT licence"
 # The newest release listed must be this version, or software centres show
 # a stale one.
 newest=$(grep -o '<release version="[^"]*"' "${metainfo[0]}" | head -n 1 | cut -d'"' -f2)

@@ -273,7 +273,7 @@ protected:
         WriteBytes(path, bytes);
         TBoard board = Prepared();
         EXPECT_EQ(ReadPuzzleFile(path, board), expected);
-        EXPECT_EQ(board.Mode, Editing);
+        EXPECT_EQ(board.Mode, BoardMode::Editing);
         EXPECT_EQ(board.SelectedCell, (CellPosition{3, 4}));
         EXPECT_EQ(board.PreSolveCopy, Prepared().PreSolveCopy);
         return board;
@@ -283,7 +283,7 @@ protected:
     {
         TBoard board;
         board.Cells.fill(9);
-        board.Mode = Solved;
+        board.Mode = BoardMode::Solved;
         board.SelectedCell = {3, 4};
         board.PreSolveCopy.fill(2);
         return board;
@@ -335,7 +335,7 @@ TEST_F(ReadPuzzleFileTest, UnopenablePathLeavesTheBoardUntouched)
         TBoard board = Prepared();
         EXPECT_EQ(ReadPuzzleFile(path, board), PuzzleFileRead::NotOpened) << path;
         EXPECT_EQ(board.Cells, Prepared().Cells) << path;
-        EXPECT_EQ(board.Mode, Solved) << path;
+        EXPECT_EQ(board.Mode, BoardMode::Solved) << path;
     }
 }
 

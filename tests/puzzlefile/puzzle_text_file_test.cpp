@@ -87,12 +87,12 @@ TEST_P(ReadTable, FileBytesGiveCells)
 
     TBoard board;
     board.Cells.fill(9);
-    board.Mode = Solved;
+    board.Mode = BoardMode::Solved;
     board.SelectedCell = {4, -2};
     board.PreSolveCopy.fill(3);
     ASSERT_TRUE(TextfileToBoard(path, board));
     EXPECT_EQ(ReadingOrder(board.Cells), c.cells);
-    EXPECT_EQ(board.Mode, Editing);
+    EXPECT_EQ(board.Mode, BoardMode::Editing);
     EXPECT_EQ(board.SelectedCell, (CellPosition{4, -2}));
     EXPECT_EQ(board.PreSolveCopy[40], 3);
 
@@ -124,11 +124,11 @@ TEST_P(UnopenablePath, LeavesTheBoardUntouched)
     }
     TBoard board;
     board.Cells[7] = 5;
-    board.Mode = Solved;
+    board.Mode = BoardMode::Solved;
     const TBoard before = board;
     EXPECT_FALSE(TextfileToBoard(path, board));
     EXPECT_EQ(board.Cells, before.Cells);
-    EXPECT_EQ(board.Mode, Solved);
+    EXPECT_EQ(board.Mode, BoardMode::Solved);
 }
 
 INSTANTIATE_TEST_SUITE_P(PuzzleTextFile, UnopenablePath,
@@ -167,10 +167,10 @@ TEST(PuzzleTextFile, WriteThenReadGivesTheSameCells)
         written.Cells[static_cast<std::size_t>(i)] = (i * 7) % 10;
     ASSERT_TRUE(BoardToTextfile(path, written));
     TBoard read;
-    read.Mode = Unsolved;
+    read.Mode = BoardMode::Unsolved;
     ASSERT_TRUE(TextfileToBoard(path, read));
     EXPECT_EQ(read.Cells, written.Cells);
-    EXPECT_EQ(read.Mode, Editing);
+    EXPECT_EQ(read.Mode, BoardMode::Editing);
 }
 
 void ExpectWriteFailureMessage(const platform::RecordingMessageHandler& messages)

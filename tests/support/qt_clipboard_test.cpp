@@ -12,9 +12,10 @@
 
 #include "common/board_text.h"
 #include "common/temp_dir.h"
+#include "common/worked_puzzle.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/recording_messages.h"
 #include "puzzlefile/puzzle_text_file.h"
-#include "support/qt_clipboard.h"
 #include "support/textfile_to_clipboard.h"
 
 namespace mirabon {
@@ -32,26 +33,22 @@ protected:
         static QGuiApplication application(argc, argv);
     }
 
-    void SetUp() override { previous_ = platform::SetClipboardSystem(&clipboard); }
-    void TearDown() override { platform::SetClipboardSystem(previous_); }
+    void SetUp() override { previous_ = platform::SetClipboard(&clipboard); }
+    void TearDown() override { platform::SetClipboard(previous_); }
 
-    static std::string ClipboardText()
-    {
-        return QGuiApplication::clipboard()->text().toStdString();
-    }
+    static std::string ClipboardText() { return QGuiApplication::clipboard()->text().toStdString(); }
 
     TempDir dir;
     platform::RecordingMessageHandler messages;
-    QtClipboardSystem clipboard;
+    platform::QtClipboard clipboard;
 
 private:
-    platform::ClipboardSystem* previous_ = nullptr;
+    platform::Clipboard* previous_ = nullptr;
 };
 
 TEST_F(QtClipboardTest, boardFileArrivesByteForByte)
 {
-    const TBoard board = testing::BoardFromReadingOrder(
-        "530070000600195000098000060800060003400803001700020006060000280000419005000080079");
+    const TBoard board = testing::BoardFromReadingOrder(testing::kWorkedPuzzle);
     const std::string path = dir.File("board.txt");
     ASSERT_TRUE(BoardToTextfile(path, board));
 
@@ -62,7 +59,6 @@ TEST_F(QtClipboardTest, boardFileArrivesByteForByte)
     EXPECT_EQ(text, CellsToText(board.Cells));
     EXPECT_EQ(text.substr(17, 2), "\r\n");
     EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasText());
-    EXPECT_EQ(clipboard.Memory().LiveBlockCount(), 0u);  // the clipboard took the text
     EXPECT_TRUE(messages.Messages.empty());
 }
 
@@ -88,21 +84,18 @@ TEST_F(QtClipboardTest, textEndsAtTheFirstNul)
     }
 }
 
-// The clipboard is opened by one caller at a time, and every failed step
-// leaves the clipboard as it was.
+// The clipboard is opened by one caller at a time, and a step on a
+// clipboard that is not open fails and leaves it as it was.
 TEST_F(QtClipboardTest, openIsExclusiveAndNeedsAnOpenClipboard)
 {
     QGuiApplication::clipboard()->setText("earlier");
-    const platform::MemoryHandle block = clipboard.GlobalAlloc(platform::GMEM_MOVEABLE, 2);
-    EXPECT_FALSE(clipboard.EmptyClipboard());
-    EXPECT_EQ(clipboard.SetClipboardData(platform::CF_TEXT, block), nullptr);
-    EXPECT_FALSE(clipboard.CloseClipboard());
-    EXPECT_TRUE(clipboard.OpenClipboard());
-    EXPECT_FALSE(clipboard.OpenClipboard());
-    EXPECT_EQ(clipboard.SetClipboardData(platform::CF_TEXT + 1, block), nullptr);
-    EXPECT_TRUE(clipboard.CloseClipboard());
+    EXPECT_FALSE(clipboard.Empty());
+    EXPECT_FALSE(clipboard.SetText("new"));
+    EXPECT_FALSE(clipboard.Close());
+    EXPECT_TRUE(clipboard.Open());
+    EXPECT_FALSE(clipboard.Open());
+    EXPECT_TRUE(clipboard.Close());
     EXPECT_EQ(ClipboardText(), "earlier");
-    EXPECT_EQ(clipboard.GlobalFree(block), nullptr);
 }
 
 }  // namespace

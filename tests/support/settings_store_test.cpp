@@ -170,19 +170,25 @@ TEST_F(SettingsStoreTest, loadsWhatIsStored)
         {"negative Top and Left",
          "[General]\nTop=-4\nLeft=-8\nWidth=605\nHeight=635\nWindowState=0\n",
          {.Placement = {0, 0, 605, 635, 0}}},
-        {"negative Top with Left missing", "[General]\nTop=-4\nWidth=605\n",
+        {"negative Top with Left missing",
+         "[General]\nTop=-4\nWidth=605\n",
          {.Placement = {0, {}, {}, {}, {}}}},
         {"Top missing", "[General]\nLeft=2\nWidth=3\nHeight=4\nWindowState=1\n", {}},
-        {"Width not a number", "[General]\nTop=1\nLeft=2\nWidth=wide\nHeight=4\nWindowState=2\n",
+        {"Width not a number",
+         "[General]\nTop=1\nLeft=2\nWidth=wide\nHeight=4\nWindowState=2\n",
          {.Placement = {1, 2, {}, {}, {}}}},
-        {"Height out of 32 bits", "[General]\nTop=1\nLeft=2\nWidth=3\nHeight=4294967296\n",
+        {"Height out of 32 bits",
+         "[General]\nTop=1\nLeft=2\nWidth=3\nHeight=4294967296\n",
          {.Placement = {1, 2, 3, {}, {}}}},
         {"Left is a list", "[General]\nTop=1\nLeft=2, 3\nWidth=3\n", {.Placement = {1, {}, {}, {}, {}}}},
-        {"maximised", "[General]\nTop=30\nLeft=40\nWidth=605\nHeight=635\nWindowState=2\n",
+        {"maximised",
+         "[General]\nTop=30\nLeft=40\nWidth=605\nHeight=635\nWindowState=2\n",
          {.Placement = {30, 40, 605, 635, 2}}},
-        {"WindowState above 2", "[General]\nTop=30\nLeft=40\nWidth=605\nHeight=635\nWindowState=3\n",
+        {"WindowState above 2",
+         "[General]\nTop=30\nLeft=40\nWidth=605\nHeight=635\nWindowState=3\n",
          {.Placement = {30, 40, 605, 635, {}}}},
-        {"WindowState below 0", "[General]\nTop=30\nLeft=40\nWidth=605\nHeight=635\nWindowState=-1\n",
+        {"WindowState below 0",
+         "[General]\nTop=30\nLeft=40\nWidth=605\nHeight=635\nWindowState=-1\n",
          {.Placement = {30, 40, 605, 635, {}}}},
         {"history with gaps",
          "[General]\nInfileHistory00=/a\nInfileHistory01=/b\nInfileHistory02=\nInfileHistory04=/e\n"
@@ -258,8 +264,8 @@ TEST_F(SettingsStoreTest, firstSaveWritesTextsAndPlacement)
 {
     Save({.Placement = {0, 0, 605, 635, 0}});
 
-    EXPECT_EQ(StoredNames(), (std::set<std::string>{"FReadFile->InFilePath", "FWriteFile->OutFilePath",
-                                                    "Top", "Left", "Width", "Height", "WindowState"}));
+    EXPECT_EQ(StoredNames(), (std::set<std::string>{"FReadFile->InFilePath", "FWriteFile->OutFilePath", "Top",
+                                                    "Left", "Width", "Height", "WindowState"}));
     EXPECT_EQ(StoredValue("FReadFile->InFilePath").typeId(), QMetaType::QString);
     EXPECT_EQ(StoredValue("FReadFile->InFilePath").toString(), "");
     const std::string text = ReadBytes(SettingsFile());
@@ -280,8 +286,8 @@ TEST_F(SettingsStoreTest, historiesKeepTwentyAndRemoveTheRest)
     EXPECT_EQ(loaded.OutfileHistory, Paths("/out", 10));
 
     Save({.InfileHistory = {}, .OutfileHistory = Paths("/new", 3)});
-    std::set<std::string> expected = {"FReadFile->InFilePath", "FWriteFile->OutFilePath",
-                                      "OutfileHistory00", "OutfileHistory01", "OutfileHistory02"};
+    std::set<std::string> expected = {"FReadFile->InFilePath", "FWriteFile->OutFilePath", "OutfileHistory00",
+                                      "OutfileHistory01", "OutfileHistory02"};
     EXPECT_EQ(StoredNames(), expected);
     loaded = Load();
     EXPECT_TRUE(loaded.InfileHistory.empty());
@@ -294,8 +300,8 @@ TEST_F(SettingsStoreTest, pathsComeBackByteForByte)
 {
     const std::string japanese = "/home/user/数独/問題 1.txt";
     const std::string shiftJis = "/tmp/\x90\x94\x93\xc6.txt";
-    const std::vector<std::string> awkward = {
-        "/a, b.txt", "  leading blanks", "@at", "back\\slash", "semi;colon", "line\nbreak", "=", "\"quoted\""};
+    const std::vector<std::string> awkward = {"/a, b.txt",  "  leading blanks", "@at", "back\\slash",
+                                              "semi;colon", "line\nbreak",      "=",   "\"quoted\""};
     SettingsValues values{.InFilePath = japanese, .OutFilePath = shiftJis};
     values.InfileHistory = awkward;
     values.OutfileHistory = {shiftJis, japanese};
@@ -414,7 +420,8 @@ TEST_F(SettingsStoreTest, settingsDirectoryThatCannotBeCreated)
     ExpectValues(Load(), {});
     const SettingsStatus status = WriteSettingsStore({.Placement = {1, 2, 3, 4, 0}});
     EXPECT_FALSE(status.Ok);
-    EXPECT_NE(status.Message.find(dir.File("plain-file") + "/config/Ostrelle/Mirabon.conf"), std::string::npos)
+    EXPECT_NE(status.Message.find(dir.File("plain-file") + "/config/Ostrelle/Mirabon.conf"),
+              std::string::npos)
         << status.Message;
 }
 

@@ -1,33 +1,69 @@
-// TextfileToClipboard against the scripted clipboard: the bytes and the NUL
-// it hands over, every stage's failure with its result code, who frees the
-// block, and the two messages.
+// TextfileToClipboard against the scripted clipboard: the text it hands
+// over, every stage's failure with its result code, the clipboard always
+// closed again, and the two messages.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/temp_dir.h"
 #include "common/unprivileged.h"
+#include "common/worked_puzzle.h"
 #include "platform/recording_messages.h"
 #include "platform/scripted_clipboard.h"
 #include "support/textfile_to_clipboard.h"
 
+// The routine holds the file's bytes in memory from the nothrow new[]
+// between measuring the file and reading it; this program replaces the
+// array forms of new and delete so that a test can act at that moment, or
+// refuse the memory.
+namespace {
+std::function<void()> onTextBuffer;
+bool refuseTextBuffer = false;
+}  // namespace
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (onTextBuffer)
+        std::exchange(onTextBuffer, nullptr)();
+    if (refuseTextBuffer)
+        return nullptr;
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* operator new[](std::size_t size)
+{
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
 namespace mirabon {
 namespace {
 
-using platform::ScriptedClipboardSystem;
+using platform::ScriptedClipboard;
 using testing::TempDir;
 using testing::WriteBytes;
 namespace result = clipboard_result;
 
-const std::string kBoardText =
-    "5\t3\t0\t0\t7\t0\t0\t0\t0\r\n6\t0\t0\t1\t9\t5\t0\t0\t0\r\n0\t9\t8\t0\t0\t0\t0\t6\t0\r\n"
-    "8\t0\t0\t0\t6\t0\t0\t0\t3\r\n4\t0\t0\t8\t0\t3\t0\t0\t1\r\n7\t0\t0\t0\t2\t0\t0\t0\t6\r\n"
-    "0\t6\t0\t0\t0\t0\t2\t8\t0\r\n0\t0\t0\t4\t1\t9\t0\t0\t5\r\n0\t0\t0\t0\t8\t0\t0\t7\t9\r\n";
+const std::string kBoardText = testing::kWorkedPuzzleText;
 
 class TextfileToClipboardTest : public ::testing::Test {
 protected:
@@ -40,17 +76,16 @@ protected:
 
     TempDir dir;
     platform::RecordingMessageHandler messages;
-    ScriptedClipboardSystem clipboard;
+    ScriptedClipboard clipboard;
 };
 
-// The file's bytes go over unchanged, CR LF and NUL included, with one NUL
-// after them; the clipboard keeps the block and nothing frees it.
-TEST_F(TextfileToClipboardTest, copiesTheBytesAndATrailingNul)
+// The file's bytes go over unchanged, CR LF included, up to the first NUL.
+TEST_F(TextfileToClipboardTest, copiesTheBytesUpToTheFirstNul)
 {
     const struct {
         const char* name;
         std::string content;
-        std::string visibleText;  // what a reader of CF_TEXT gets
+        std::string text;
     } cases[] = {
         {"board", kBoardText, kBoardText},
         {"empty file", "", ""},
@@ -59,21 +94,14 @@ TEST_F(TextfileToClipboardTest, copiesTheBytesAndATrailingNul)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedClipboardSystem fresh;
+        ScriptedClipboard fresh;
+        fresh.Text = "earlier text";
         const std::string path = WriteFile(c.content);
 
         EXPECT_EQ(TextfileToClipboard(path, fresh), result::kDone);
 
-        const std::string size = std::to_string(c.content.size() + 1);
-        EXPECT_EQ(fresh.Calls, (std::vector<std::string>{
-                                   "GlobalAlloc(0x2002, " + size + ")", "GlobalLock", "GlobalUnlock",
-                                   "OpenClipboard", "EmptyClipboard", "SetClipboardData(1)",
-                                   "CloseClipboard"}));
-        EXPECT_EQ(fresh.ClipboardBlock, c.content + '\0');
-        EXPECT_EQ(fresh.ClipboardText(), c.visibleText);
-        EXPECT_EQ(fresh.ClipboardHandle, fresh.LastAllocated);
-        EXPECT_TRUE(fresh.Memory().IsLive(fresh.LastAllocated));
-        EXPECT_EQ(fresh.Memory().LockCount(fresh.LastAllocated), 0);
+        EXPECT_EQ(fresh.Calls, (std::vector<std::string>{"Open", "Empty", "SetText", "Close"}));
+        EXPECT_EQ(fresh.Text, c.text);
         EXPECT_FALSE(fresh.IsOpen);
     }
     EXPECT_TRUE(messages.Messages.empty());
@@ -82,140 +110,70 @@ TEST_F(TextfileToClipboardTest, copiesTheBytesAndATrailingNul)
 TEST_F(TextfileToClipboardTest, usesTheInstalledClipboardByDefault)
 {
     EXPECT_EQ(TextfileToClipboard(WriteFile(kBoardText)), result::kDone);
-    EXPECT_EQ(clipboard.ClipboardText(), kBoardText);
+    EXPECT_EQ(clipboard.Text, kBoardText);
 }
 
 enum class ClipboardAfter { Unchanged, Emptied, HoldsFile };
 
 struct StageCase {
     const char* name;
-    std::function<void(ScriptedClipboardSystem&)> script;
+    std::function<void(ScriptedClipboard&)> script;
     int expected;
-    bool blockFreed;  // false: still allocated (the clipboard's, or a failed free)
     ClipboardAfter clipboardAfter;
 };
 
-// Each stage's failure gives its code; the clipboard, once opened, is closed
-// again, and a block the clipboard did not take is freed (0x80 when the
-// free fails, 0x40 when the close does).
-TEST_F(TextfileToClipboardTest, reportsEachStageAndItsCleanUp)
+// Each stage's failure gives its code, and the clipboard, once opened, is
+// closed again (0x40 when the close fails).
+TEST_F(TextfileToClipboardTest, reportsEachStage)
 {
-    using S = ScriptedClipboardSystem;
+    using S = ScriptedClipboard;
     using After = ClipboardAfter;
     const std::vector<StageCase> cases = {
-        {"done", [](S&) {}, 0, false, After::HoldsFile},
-        {"free failure does not matter once handed over", [](S& s) { s.FailFree = true; }, 0, false,
-         After::HoldsFile},
-        {"allocation fails", [](S& s) { s.FailAlloc = true; }, 1, true, After::Unchanged},
-        {"lock fails", [](S& s) { s.FailLock = true; }, 2, true, After::Unchanged},
-        {"unlock answers still locked", [](S& s) { s.UnlockReturns = 1; }, 3, true, After::Unchanged},
-        {"unlock answers another count without an error", [](S& s) { s.UnlockReturns = 2; }, 0, false,
-         After::HoldsFile},
-        {"unlock fails with an error",
-         [](S& s) {
-             s.UnlockReturns = 0;
-             s.UnlockLastError = platform::ERROR_NOT_LOCKED;
-         },
-         4, true, After::Unchanged},
-        {"clipboard busy 20 times", [](S& s) { s.OpenFailures = 20; }, 5, true, After::Unchanged},
-        {"clipboard busy 19 times", [](S& s) { s.OpenFailures = 19; }, 0, false, After::HoldsFile},
-        {"empty fails", [](S& s) { s.FailEmpty = true; }, 6, true, After::Unchanged},
-        {"set fails", [](S& s) { s.FailSet = true; }, 7, true, After::Emptied},
-        {"close fails after success", [](S& s) { s.FailClose = true; }, 0x40, false, After::HoldsFile},
+        {"done", [](S&) {}, 0, After::HoldsFile},
+        {"memory refused", [](S&) { refuseTextBuffer = true; }, 1, After::Unchanged},
+        {"clipboard busy 20 times", [](S& s) { s.OpenFailures = 20; }, 2, After::Unchanged},
+        {"clipboard busy 19 times", [](S& s) { s.OpenFailures = 19; }, 0, After::HoldsFile},
+        {"empty fails", [](S& s) { s.FailEmpty = true; }, 3, After::Unchanged},
+        {"set fails", [](S& s) { s.FailSet = true; }, 4, After::Emptied},
+        {"close fails after success", [](S& s) { s.FailClose = true; }, 0x40, After::HoldsFile},
         {"close fails after empty failure",
          [](S& s) {
              s.FailEmpty = true;
              s.FailClose = true;
          },
-         0x46, true, After::Unchanged},
+         0x43, After::Unchanged},
         {"close fails after set failure",
          [](S& s) {
              s.FailSet = true;
              s.FailClose = true;
          },
-         0x47, true, After::Emptied},
-        {"free fails after lock failure",
-         [](S& s) {
-             s.FailLock = true;
-             s.FailFree = true;
-         },
-         0x82, false, After::Unchanged},
-        {"free fails after still locked",
-         [](S& s) {
-             s.UnlockReturns = 1;
-             s.FailFree = true;
-         },
-         0x83, false, After::Unchanged},
-        {"free fails after unlock error",
-         [](S& s) {
-             s.UnlockReturns = 0;
-             s.UnlockLastError = platform::ERROR_NOT_LOCKED;
-             s.FailFree = true;
-         },
-         0x84, false, After::Unchanged},
-        {"free fails after busy clipboard",
-         [](S& s) {
-             s.OpenFailures = 20;
-             s.FailFree = true;
-         },
-         0x85, false, After::Unchanged},
-        {"free fails after empty failure",
-         [](S& s) {
-             s.FailEmpty = true;
-             s.FailFree = true;
-         },
-         0x86, false, After::Unchanged},
-        {"free fails after set failure",
-         [](S& s) {
-             s.FailSet = true;
-             s.FailFree = true;
-         },
-         0x87, false, After::Emptied},
-        {"close and free fail after empty failure",
-         [](S& s) {
-             s.FailEmpty = true;
-             s.FailClose = true;
-             s.FailFree = true;
-         },
-         0xC6, false, After::Unchanged},
-        {"close and free fail after set failure",
-         [](S& s) {
-             s.FailSet = true;
-             s.FailClose = true;
-             s.FailFree = true;
-         },
-         0xC7, false, After::Emptied},
+         0x44, After::Emptied},
     };
     const std::string path = WriteFile(kBoardText);
     const std::string earlierText = "earlier text";
     for (const StageCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptedClipboardSystem s;
-        s.ClipboardBlock = earlierText + '\0';
+        ScriptedClipboard s;
+        s.Text = earlierText;
         c.script(s);
 
         EXPECT_EQ(TextfileToClipboard(path, s), c.expected);
+        refuseTextBuffer = false;
 
-        const int stage = c.expected & ~(result::kCloseFailedBit | result::kFreeFailedBit);
-        const bool opened = stage == result::kDone || stage == result::kEmptyFailed ||
-                            stage == result::kSetFailed;
-        EXPECT_EQ(s.CountCalls("CloseClipboard"), opened ? 1 : 0);
+        const int stage = c.expected & ~result::kCloseFailedBit;
+        const bool opened =
+            stage == result::kDone || stage == result::kEmptyFailed || stage == result::kSetFailed;
+        EXPECT_EQ(s.CountCalls("Close"), opened ? 1 : 0);
         EXPECT_EQ(s.IsOpen, (c.expected & result::kCloseFailedBit) != 0);
-        if (s.LastAllocated) {
-            EXPECT_EQ(s.Memory().IsLive(s.LastAllocated), !c.blockFreed);
-        }
-        const bool freeExpected = stage != result::kDone && stage != result::kAllocFailed;
-        EXPECT_EQ(s.CountCalls("GlobalFree"), freeExpected ? 1 : 0);
         switch (c.clipboardAfter) {
         case ClipboardAfter::Unchanged:
-            EXPECT_EQ(s.ClipboardText(), earlierText);
+            EXPECT_EQ(s.Text, earlierText);
             break;
         case ClipboardAfter::Emptied:
-            EXPECT_EQ(s.ClipboardBlock, std::nullopt);
+            EXPECT_EQ(s.Text, std::nullopt);
             break;
         case ClipboardAfter::HoldsFile:
-            EXPECT_EQ(s.ClipboardText(), kBoardText);
-            EXPECT_EQ(s.ClipboardHandle, s.LastAllocated);
+            EXPECT_EQ(s.Text, kBoardText);
             break;
         }
     }
@@ -228,14 +186,14 @@ TEST_F(TextfileToClipboardTest, waitsOneSecondForABusyClipboard)
 {
     clipboard.OpenFailures = 1000;
     EXPECT_EQ(TextfileToClipboard(WriteFile(kBoardText), clipboard), result::kOpenFailed);
-    EXPECT_EQ(clipboard.CountCalls("OpenClipboard"), 20);
+    EXPECT_EQ(clipboard.CountCalls("Open"), 20);
     EXPECT_EQ(clipboard.CountCalls("Sleep(50)"), 20);
     EXPECT_EQ(clipboard.SleptMilliseconds, 1000u);
-    EXPECT_EQ(clipboard.Calls.back(), "GlobalFree");
+    EXPECT_EQ(clipboard.Calls.back(), "Sleep(50)");
 }
 
-// A path that cannot be opened shows the path on a line of its own, and no
-// memory is allocated.
+// A path that cannot be opened shows the path on a line of its own, and the
+// clipboard is not touched.
 TEST_F(TextfileToClipboardTest, reportsAFileThatCannotBeOpened)
 {
     const std::string fifo = dir.File("fifo");
@@ -250,7 +208,7 @@ TEST_F(TextfileToClipboardTest, reportsAFileThatCannotBeOpened)
     WriteBytes(dir.File("a"), kBoardText);
     for (const std::string& path : cases) {
         SCOPED_TRACE(path);
-        ScriptedClipboardSystem s;
+        ScriptedClipboard s;
         platform::RecordingMessageHandler shown;
 
         EXPECT_EQ(TextfileToClipboard(path, s), result::kFileError);
@@ -264,8 +222,8 @@ TEST_F(TextfileToClipboardTest, reportsAFileThatCannotBeOpened)
 }
 
 // Between the size and the read another program may change the file: a file
-// that lost bytes or vanished is a read error (the block is freed, the
-// clipboard untouched); one that grew gives only the bytes measured.
+// that lost bytes or vanished is a read error (the clipboard untouched); one
+// that grew gives only the bytes measured.
 TEST_F(TextfileToClipboardTest, handlesAFileChangedBetweenSizeAndRead)
 {
     const std::string path = WriteFile(kBoardText);
@@ -288,9 +246,9 @@ TEST_F(TextfileToClipboardTest, handlesAFileChangedBetweenSizeAndRead)
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(path);
         WriteBytes(path, kBoardText);
-        ScriptedClipboardSystem s;
+        ScriptedClipboard s;
         platform::RecordingMessageHandler shown;
-        s.OnLock = c.change;
+        onTextBuffer = c.change;
 
         EXPECT_EQ(TextfileToClipboard(path, s), c.expected);
 
@@ -299,40 +257,13 @@ TEST_F(TextfileToClipboardTest, handlesAFileChangedBetweenSizeAndRead)
             EXPECT_EQ(shown.Messages[0].Text, "fread() error in TextfileToClipboard()");
             EXPECT_EQ(shown.Messages[0].Caption, "エラー");
             EXPECT_EQ(shown.Messages[0].Flags, platform::MB_ICONERROR);
-            EXPECT_EQ(s.Calls, (std::vector<std::string>{"GlobalAlloc(0x2002, 172)", "GlobalLock",
-                                                         "GlobalUnlock", "GlobalFree"}));
-            EXPECT_EQ(s.Memory().LiveBlockCount(), 0u);
-            EXPECT_EQ(s.ClipboardBlock, std::nullopt);
+            EXPECT_TRUE(s.Calls.empty());
         } else {
             EXPECT_TRUE(shown.Messages.empty());
-            EXPECT_EQ(s.ClipboardBlock, kBoardText + '\0');
+            EXPECT_EQ(s.Text, kBoardText);
         }
+        EXPECT_FALSE(onTextBuffer) << "the change was never made";
     }
-}
-
-// Lock counts as the unlock stage reads them, and handles that are no longer
-// live fail instead of touching freed memory.
-TEST(GlobalMemoryTest, tracksLocksAndRefusesStaleHandles)
-{
-    platform::GlobalMemory memory;
-    const platform::MemoryHandle block = memory.Alloc(platform::GMEM_MOVEABLE, 4);
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(memory.Bytes(block), std::string(4, '\0'));
-
-    EXPECT_NE(memory.Lock(block), nullptr);
-    EXPECT_NE(memory.Lock(block), nullptr);
-    EXPECT_EQ(memory.Unlock(block), 1);
-    EXPECT_EQ(memory.Unlock(block), 0);
-    EXPECT_EQ(memory.LastError(), platform::NO_ERROR);
-    EXPECT_EQ(memory.Unlock(block), 0);
-    EXPECT_EQ(memory.LastError(), platform::ERROR_NOT_LOCKED);
-
-    EXPECT_EQ(memory.Free(block), nullptr);
-    EXPECT_EQ(memory.LastError(), platform::NO_ERROR);
-    EXPECT_EQ(memory.Free(block), block);
-    EXPECT_EQ(memory.LastError(), platform::ERROR_INVALID_HANDLE);
-    EXPECT_EQ(memory.Lock(block), nullptr);
-    EXPECT_EQ(memory.LiveBlockCount(), 0u);
 }
 
 }  // namespace
@@ -350,29 +281,30 @@ TEST(TextfileToClipboardFaults, UnreadableFileIsAnOpenFailure)
     WriteBytes(path, kBoardText);
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
     const int outcome = testing::RunUnprivileged([&path] {
-        ScriptedClipboardSystem clipboard;
+        ScriptedClipboard clipboard;
         platform::RecordingMessageHandler shown;
         const int code = TextfileToClipboard(path, clipboard);
         const bool reported = shown.Messages.size() == 1 &&
                               shown.Messages[0].Text == "ファイル\n" + path + "\nのオープンに失敗しました";
         return (code == result::kFileError ? 0 : 1) | (reported ? 0 : 2) | (clipboard.Calls.empty() ? 0 : 4);
     });
-    EXPECT_EQ(outcome, 0) << "1: wrong code, 2: wrong message, 4: memory or clipboard touched";
+    EXPECT_EQ(outcome, 0) << "1: wrong code, 2: wrong message, 4: clipboard touched";
 }
 
 // The name is used as the bytes given, whatever characters it holds.
 TEST(TextfileToClipboardFaults, AwkwardNamesAreCopied)
 {
     TempDir dir;
-    for (const std::string& name : std::vector<std::string>{"with spaces.txt", "$(touch x)`y`.txt", "-leading.txt",
-                                   "bad\xff\xfe.txt", "日本語.txt", std::string(255, 'n')}) {
+    for (const std::string& name :
+         std::vector<std::string>{"with spaces.txt", "$(touch x)`y`.txt", "-leading.txt", "bad\xff\xfe.txt",
+                                  "日本語.txt", std::string(255, 'n')}) {
         SCOPED_TRACE(name);
         const std::string path = dir.File(name);
         WriteBytes(path, kBoardText);
-        ScriptedClipboardSystem clipboard;
+        ScriptedClipboard clipboard;
         platform::RecordingMessageHandler shown;
         EXPECT_EQ(TextfileToClipboard(path, clipboard), result::kDone);
-        EXPECT_EQ(clipboard.ClipboardText(), kBoardText);
+        EXPECT_EQ(clipboard.Text, kBoardText);
         EXPECT_TRUE(shown.Messages.empty());
     }
 }

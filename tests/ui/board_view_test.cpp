@@ -1,6 +1,8 @@
 // What the board looks like: pixels of the real main window, grabbed on the
 // offscreen platform.
 
+#include <array>
+#include <initializer_list>
 #include <memory>
 
 #include <QFontMetrics>
@@ -8,23 +10,19 @@
 #include <QPushButton>
 
 #include "common/board_text.h"
+#include "common/worked_puzzle.h"
 #include "engine/board.h"
-#include "ui/UMirabon.h"
 #include "ui/board_view.h"
+#include "ui/main_window.h"
 #include "ui_test_support.h"
 
-using mirabon::Board;
 using mirabon::CellIndex;
 using mirabon::TBoard;
-using mirabon::ui::CellRect;
-using mirabon::ui::TextOrigin;
-using mirabon::ui::TFMain;
-namespace geometry = mirabon::ui::board_geometry;
+using mirabon::testing::Child;
+using mirabon::ui::BoardView;
+using mirabon::ui::MainWindow;
 
 namespace {
-
-constexpr char kUniquePuzzle[] =
-    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
 
 const QColor kBlack(Qt::black);
 
@@ -34,9 +32,18 @@ class BoardViewTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<mirabon::ui::TForms> forms;
-    TFMain* window = nullptr;
+    std::unique_ptr<MainWindow> window;
     QColor windowColour;
+
+    // Sets cells (column, row, value) and the selection on the window's board.
+    void Show(std::initializer_list<std::array<int, 3>> cells, mirabon::CellPosition selected)
+    {
+        TBoard board = window->board();
+        for (const auto& [column, row, value] : cells)
+            board.Cells[static_cast<std::size_t>(CellIndex(column, row))] = value;
+        board.SelectedCell = selected;
+        window->setBoard(board);
+    }
 
     QImage Grab() { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); }
     QColor At(const QImage& image, QPoint p) { return image.pixelColor(p); }
@@ -45,10 +52,11 @@ private:
     QRect TextBox(int column, int row)
     {
         QFont font = window->font();
-        font.setPixelSize(geometry::kDigitPixelSize);
+        font.setPixelSize(BoardView::kDigitPixelSize);
         const QFontMetrics metrics(font);
-        const int value = Board.Cells[static_cast<std::size_t>(CellIndex(column, row))];
-        return {TextOrigin(column, row), QSize(metrics.horizontalAdvance(QString::number(value)), metrics.height())};
+        const int value = window->board().Cells[static_cast<std::size_t>(CellIndex(column, row))];
+        return {BoardView::textOrigin(column, row),
+                QSize(metrics.horizontalAdvance(QString::number(value)), metrics.height())};
     }
 
     int CountColour(const QImage& image, const QRect& area, const QColor& colour)
@@ -63,32 +71,32 @@ private:
 private slots:
     void init()
     {
-        Board = TBoard{};
-        forms = std::make_unique<mirabon::ui::TForms>();
-        window = mirabon::ui::FMain;
+        window = std::make_unique<MainWindow>();
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         windowColour = window->palette().color(QPalette::Button);
     }
 
-    void cleanup() { forms.reset(); }
+    void cleanup() { window.reset(); }
 
-    // Ten lines each way, 4 pixels wide at 0, 3, 6, 9 and 2 elsewhere, at 30 + 50 i and 100 + 50 i.
+    // Ten lines each way, thick at 0, 3, 6, 9 and thin elsewhere, one cell apart.
     void gridLinesHaveTheirWidthsAndPlaces()
     {
         const QImage image = Grab();
-        for (int i = 0; i <= 9; ++i) {
-            const int width = i % 3 == 0 ? 4 : 2;
-            const int x = 30 + 50 * i;
-            const int y = 100 + 50 * i;
+        const int alongX = BoardView::kLeft + BoardView::kCellSize / 2;  // inside column 0
+        const int alongY = BoardView::kTop + BoardView::kCellSize / 2;   // inside row 0
+        for (int i = 0; i <= BoardView::kLines; ++i) {
+            const int width = i % 3 == 0 ? BoardView::kThickLineWidth : BoardView::kThinLineWidth;
+            const int x = BoardView::kLeft + BoardView::kCellSize * i;
+            const int y = BoardView::kTop + BoardView::kCellSize * i;
             for (int offset = -width / 2; offset < width / 2; ++offset) {
-                QCOMPARE(At(image, {x + offset, 125}), kBlack);
-                QCOMPARE(At(image, {55, y + offset}), kBlack);
+                QCOMPARE(At(image, {x + offset, alongY}), kBlack);
+                QCOMPARE(At(image, {alongX, y + offset}), kBlack);
             }
-            QCOMPARE(At(image, {x - width / 2 - 1, 125}), windowColour);
-            QCOMPARE(At(image, {x + width / 2, 125}), windowColour);
-            QCOMPARE(At(image, {55, y - width / 2 - 1}), windowColour);
-            QCOMPARE(At(image, {55, y + width / 2}), windowColour);
+            QCOMPARE(At(image, {x - width / 2 - 1, alongY}), windowColour);
+            QCOMPARE(At(image, {x + width / 2, alongY}), windowColour);
+            QCOMPARE(At(image, {alongX, y - width / 2 - 1}), windowColour);
+            QCOMPARE(At(image, {alongX, y + width / 2}), windowColour);
         }
     }
 
@@ -96,56 +104,57 @@ private slots:
     void emptyBoardShowsOnlyBackgroundAndGrid()
     {
         const QImage image = Grab();
-        const QRect board(26, 96, 460, 460);
+        // The board with the outer half of its frame lines and a margin around them.
+        const QRect board = BoardView::area().adjusted(-4, -4, 6, 6);
         const int black = CountColour(image, board, kBlack);
         QCOMPARE(black + CountColour(image, board, windowColour), board.width() * board.height());
-        // 10 lines each way, 4 of width 4 and 6 of width 2, at least 450 long.
-        QVERIFY(black >= 2 * (4 * 4 + 6 * 2) * 450 - (4 * 4 + 6 * 2) * (4 * 4 + 6 * 2));
+        // 10 lines each way, 4 thick and 6 thin, each as long as the board.
+        const int lineWidths = 4 * BoardView::kThickLineWidth + 6 * BoardView::kThinLineWidth;
+        const int length = BoardView::kLines * BoardView::kCellSize;
+        QVERIFY(black >= 2 * lineWidths * length - lineWidths * lineWidths);
     }
 
     // A selected cell is yellow, its digit on yellow; other digits stand on the window colour.
     void selectedCellIsYellow()
     {
-        Board.Cells[static_cast<std::size_t>(CellIndex(3, 4))] = 6;
-        Board.Cells[static_cast<std::size_t>(CellIndex(5, 5))] = 2;
-        Board.SelectedCell = {3, 4};
+        Show({{3, 4, 6}, {5, 5, 2}}, {3, 4});
         const QImage image = Grab();
-        const QRect cell = CellRect(3, 4);
-        QCOMPARE(At(image, cell.topLeft() + QPoint(5, 5)), mirabon::ui::kSelectionColour);
-        QCOMPARE(At(image, cell.bottomRight() - QPoint(5, 5)), mirabon::ui::kSelectionColour);
-        QCOMPARE(At(image, TextBox(3, 4).topLeft()), mirabon::ui::kSelectionColour);
+        const QRect cell = BoardView::cellRect(3, 4);
+        QCOMPARE(At(image, cell.topLeft() + QPoint(5, 5)), BoardView::kSelectionColour);
+        QCOMPARE(At(image, cell.bottomRight() - QPoint(5, 5)), BoardView::kSelectionColour);
+        QCOMPARE(At(image, TextBox(3, 4).topLeft()), BoardView::kSelectionColour);
         QCOMPARE(At(image, TextBox(5, 5).topLeft()), windowColour);
-        QCOMPARE(At(image, CellRect(5, 5).topLeft() + QPoint(5, 5)), windowColour);
+        QCOMPARE(At(image, BoardView::cellRect(5, 5).topLeft() + QPoint(5, 5)), windowColour);
         QVERIFY(CountColour(image, TextBox(3, 4), kBlack) > 20);  // the digit itself
     }
 
     // A row above the board selects nothing: no yellow anywhere.
     void selectionOffTheBoardShowsNothing()
     {
-        Board.Cells[static_cast<std::size_t>(CellIndex(3, 0))] = 6;
-        Board.SelectedCell = {3, -1};
+        Show({{3, 0, 6}}, {3, -1});
         const QImage image = Grab();
-        QCOMPARE(CountColour(image, image.rect(), mirabon::ui::kSelectionColour), 0);
+        QCOMPARE(CountColour(image, image.rect(), BoardView::kSelectionColour), 0);
     }
 
     // In mode Solved a filled-in digit has cyan just behind its text, the rest of the cell
     // stays window colour, and a given digit stands on the window colour.
     void solverDigitsStandOnCyan()
     {
-        Board.Cells = mirabon::testing::CellsFromReadingOrder(kUniquePuzzle);
-        QTest::mouseClick(window->ButtonSolve, Qt::LeftButton);
-        QCOMPARE(Board.Mode, mirabon::Solved);
+        mirabon::testing::SetCells(*window,
+                                   mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedPuzzle));
+        QTest::mouseClick(Child(window.get(), "solveButton"), Qt::LeftButton);
+        QCOMPARE(window->board().Mode, mirabon::BoardMode::Solved);
         const QImage image = Grab();
         const QRect filled = TextBox(2, 0);  // solver's 4
-        QCOMPARE(At(image, filled.topLeft()), mirabon::ui::kSolverColour);
-        QCOMPARE(At(image, filled.bottomRight()), mirabon::ui::kSolverColour);
+        QCOMPARE(At(image, filled.topLeft()), BoardView::kSolverColour);
+        QCOMPARE(At(image, filled.bottomRight()), BoardView::kSolverColour);
         QCOMPARE(At(image, filled.topLeft() - QPoint(1, 1)), windowColour);
         QCOMPARE(At(image, filled.bottomRight() + QPoint(1, 1)), windowColour);
-        QCOMPARE(At(image, CellRect(2, 0).topLeft() + QPoint(4, 4)), windowColour);
-        QCOMPARE(At(image, CellRect(2, 0).bottomRight() - QPoint(4, 2)), windowColour);
+        QCOMPARE(At(image, BoardView::cellRect(2, 0).topLeft() + QPoint(4, 4)), windowColour);
+        QCOMPARE(At(image, BoardView::cellRect(2, 0).bottomRight() - QPoint(4, 2)), windowColour);
         QCOMPARE(At(image, TextBox(0, 0).topLeft()), windowColour);  // given 5
-        QCOMPARE(CountColour(image, CellRect(0, 0), mirabon::ui::kSolverColour), 0);
-        QCOMPARE(CountColour(image, image.rect(), mirabon::ui::kSelectionColour), 0);
+        QCOMPARE(CountColour(image, BoardView::cellRect(0, 0), BoardView::kSolverColour), 0);
+        QCOMPARE(CountColour(image, image.rect(), BoardView::kSelectionColour), 0);
     }
 };
 

@@ -18,32 +18,30 @@
 
 #include "common/board_text.h"
 #include "common/temp_dir.h"
+#include "common/worked_puzzle.h"
 #include "engine/board.h"
 #include "platform/qt/path_text.h"
 #include "puzzlefile/puzzle_text_file.h"
-#include "ui/UMirabon.h"
-#include "ui/UReadFile.h"
-#include "ui/UWriteFile.h"
+#include "ui/main_window.h"
+#include "ui/read_file_dialog.h"
+#include "ui/write_file_dialog.h"
 #include "ui_test_support.h"
 
-using mirabon::Board;
 using mirabon::TBoard;
+using mirabon::testing::Child;
 using mirabon::testing::Items;
 using mirabon::testing::ModalSteps;
-using mirabon::testing::UrlRecorder;
+using mirabon::testing::PathBox;
 using mirabon::testing::ReadBytes;
+using mirabon::testing::SetCells;
 using mirabon::testing::TempDir;
+using mirabon::testing::UrlRecorder;
 using mirabon::testing::WriteBytes;
-using mirabon::ui::FMain;
-using mirabon::ui::FReadFile;
-using mirabon::ui::FWriteFile;
-using mirabon::ui::TFReadFile;
-using mirabon::ui::TFWriteFile;
+using mirabon::ui::MainWindow;
+using mirabon::ui::ReadFileDialog;
+using mirabon::ui::WriteFileDialog;
 
 namespace {
-
-constexpr char kPuzzle[] =
-    "53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79";
 
 void SetHistory(QComboBox& box, const QStringList& items, const QString& text)
 {
@@ -87,7 +85,7 @@ public:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (e->type() == QEvent::Paint)
-            Count += static_cast<QPaintEvent*>(e)->region().intersects(QRect(30, 100, 450, 450));
+            Count += static_cast<QPaintEvent*>(e)->region().intersects(mirabon::ui::BoardView::area());
         return false;
     }
 };
@@ -98,27 +96,25 @@ class DialogsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<mirabon::ui::TForms> forms;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<TempDir> dir;
     std::string puzzleFile;
 
 private slots:
     void init()
     {
-        Board = TBoard{};
-        forms = std::make_unique<mirabon::ui::TForms>();
-        FMain->show();
-        QVERIFY(QTest::qWaitForWindowActive(FMain));
+        window = std::make_unique<MainWindow>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
         dir = std::make_unique<TempDir>();
         puzzleFile = dir->File("puzzle.txt");
-        Board.Cells = mirabon::testing::CellsFromReadingOrder(kPuzzle);
-        WriteBytes(puzzleFile, mirabon::CellsToText(Board.Cells));
-        Board = TBoard{};
+        WriteBytes(puzzleFile, mirabon::CellsToText(
+                                   mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedPuzzle)));
     }
 
     void cleanup()
     {
-        forms.reset();
+        window.reset();
         dir.reset();
     }
 
@@ -132,20 +128,22 @@ private slots:
         QTest::addColumn<QString>("face");
         QTest::addColumn<int>("pixels");
         QTest::addColumn<int>("tabIndex");  // among the focusable controls; -1 for the group
-        QTest::newRow("read ButtonOK") << true << "ButtonOK" << QRect(98, 110, 75, 25) << "OK" << "IPAPMincho" << 13 << 0;
-        QTest::newRow("read BitBtn2") << true << "BitBtn2" << QRect(185, 110, 92, 25) << "キャンセル" << "IPAPMincho" << 13 << 1;
-        QTest::newRow("read InFileGroupBox") << true << "InFileGroupBox" << QRect(15, 8, 616, 78) << "入力ファイル" << "IPAMincho" << 12 << -1;
-        QTest::newRow("read ButtonBrowseInFile") << true << "ButtonBrowseInFile" << QRect(172, 48, 146, 21) << "入力ファイルを見る" << "IPAMincho" << 12 << 2;
-        QTest::newRow("read ButtonSelectInfile") << true << "ButtonSelectInfile" << QRect(13, 47, 42, 21) << "参照" << "IPAMincho" << 12 << 3;
-        QTest::newRow("read InFilePath") << true << "InFilePath" << QRect(13, 21, 592, 20) << "" << "IPAMincho" << 12 << 4;
-        QTest::newRow("write OutfileGroupBox") << false << "OutfileGroupBox" << QRect(23, 22, 616, 78) << "出力ファイル" << "IPAMincho" << 12 << -1;
-        QTest::newRow("write ButtonSelectOutfile") << false << "ButtonSelectOutfile" << QRect(13, 48, 42, 21) << "参照" << "IPAMincho" << 12 << 0;
-        QTest::newRow("write OutFilePath") << false << "OutFilePath" << QRect(13, 20, 592, 20) << "" << "IPAMincho" << 12 << 1;
-        QTest::newRow("write ButtonOutfileToClipboard") << false << "ButtonOutfileToClipboard" << QRect(335, 47, 242, 21)
+        // clang-format off
+        QTest::newRow("read okButton") << true << "okButton" << QRect(98, 110, 75, 25) << "OK" << "IPAPMincho" << 13 << 0;
+        QTest::newRow("read cancelButton") << true << "cancelButton" << QRect(185, 110, 92, 25) << "キャンセル" << "IPAPMincho" << 13 << 1;
+        QTest::newRow("read fileGroup") << true << "fileGroup" << QRect(15, 8, 616, 78) << "入力ファイル" << "IPAMincho" << 12 << -1;
+        QTest::newRow("read viewButton") << true << "viewButton" << QRect(172, 48, 146, 21) << "入力ファイルを見る" << "IPAMincho" << 12 << 2;
+        QTest::newRow("read browseButton") << true << "browseButton" << QRect(13, 47, 42, 21) << "参照" << "IPAMincho" << 12 << 3;
+        QTest::newRow("read pathBox") << true << "pathBox" << QRect(13, 21, 592, 20) << "" << "IPAMincho" << 12 << 4;
+        QTest::newRow("write fileGroup") << false << "fileGroup" << QRect(23, 22, 616, 78) << "出力ファイル" << "IPAMincho" << 12 << -1;
+        QTest::newRow("write browseButton") << false << "browseButton" << QRect(13, 48, 42, 21) << "参照" << "IPAMincho" << 12 << 0;
+        QTest::newRow("write pathBox") << false << "pathBox" << QRect(13, 20, 592, 20) << "" << "IPAMincho" << 12 << 1;
+        QTest::newRow("write copyFileButton") << false << "copyFileButton" << QRect(335, 47, 242, 21)
                                                         << "出力ファイルの中身をクリップボードにコピー" << "IPAPMincho" << 12 << 2;
-        QTest::newRow("write ButtonBrowseOutFile") << false << "ButtonBrowseOutFile" << QRect(172, 47, 146, 21) << "出力ファイルを見る" << "IPAMincho" << 12 << 3;
-        QTest::newRow("write BitBtn1") << false << "BitBtn1" << QRect(109, 123, 75, 25) << "OK" << "IPAPMincho" << 13 << 4;
-        QTest::newRow("write BitBtn2") << false << "BitBtn2" << QRect(202, 123, 92, 25) << "キャンセル" << "IPAPMincho" << 13 << 5;
+        QTest::newRow("write viewButton") << false << "viewButton" << QRect(172, 47, 146, 21) << "出力ファイルを見る" << "IPAMincho" << 12 << 3;
+        QTest::newRow("write okButton") << false << "okButton" << QRect(109, 123, 75, 25) << "OK" << "IPAPMincho" << 13 << 4;
+        QTest::newRow("write cancelButton") << false << "cancelButton" << QRect(202, 123, 92, 25) << "キャンセル" << "IPAPMincho" << 13 << 5;
+        // clang-format on
     }
     void layoutOfTheDialogs()
     {
@@ -156,8 +154,9 @@ private slots:
         QFETCH(QString, face);
         QFETCH(int, pixels);
         QFETCH(int, tabIndex);
-        QDialog* dialog = read ? static_cast<QDialog*>(FReadFile) : FWriteFile;
-        QCOMPARE(dialog->windowTitle(), read ? QString("ファイルからの読み込み") : QString("ファイルへの書き出し"));
+        QDialog* dialog = read ? static_cast<QDialog*>(window->readFileDialog()) : window->writeFileDialog();
+        QCOMPARE(dialog->windowTitle(),
+                 read ? QString("ファイルからの読み込み") : QString("ファイルへの書き出し"));
         QCOMPARE(dialog->size(), read ? QSize(663, 159) : QSize(663, 163));
         QVERIFY(!dialog->isVisible());
         auto* control = dialog->findChild<QWidget*>(name);
@@ -171,7 +170,8 @@ private slots:
         QCOMPARE(QFontInfo(control->font()).family(), face);
 
         QList<QWidget*> chain;
-        for (QWidget* w = dialog->nextInFocusChain(); w != dialog && chain.size() < 40; w = w->nextInFocusChain()) {
+        for (QWidget* w = dialog->nextInFocusChain(); w != dialog && chain.size() < 40;
+             w = w->nextInFocusChain()) {
             if ((qobject_cast<QPushButton*>(w) || qobject_cast<QComboBox*>(w)) && !chain.contains(w))
                 chain.push_back(w);
         }
@@ -183,40 +183,44 @@ private slots:
     void readOkLoadsTheFile()
     {
         const QString path = Q(puzzleFile);
-        SetHistory(*FReadFile->InFilePath, {"b", path, "c", path}, path);
-        FReadFile->InFilePath->setCurrentIndex(1);
+        SetHistory(PathBox(window->readFileDialog()), {"b", path, "c", path}, path);
+        PathBox(window->readFileDialog()).setCurrentIndex(1);
         BoardPaints paints;
-        FMain->installEventFilter(&paints);
+        window->installEventFilter(&paints);
         ModalSteps steps;
-        steps.OnModal<TFReadFile>([](TFReadFile* dialog) { QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton); });
-        QTest::mouseClick(FMain->ButtonReadFile, Qt::LeftButton);
+        steps.OnModal<ReadFileDialog>(
+            [](ReadFileDialog* dialog) { QTest::mouseClick(Child(dialog, "okButton"), Qt::LeftButton); });
+        QTest::mouseClick(Child(window.get(), "readFileButton"), Qt::LeftButton);
         QVERIFY(steps.AllDone());
-        QVERIFY(!FReadFile->isVisible());
-        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(Board.Cells)), QString(kPuzzle).replace('.', '0'));
-        QCOMPARE(Items(*FReadFile->InFilePath), QStringList({path, "b", "c"}));
-        QCOMPARE(FReadFile->InFilePath->currentText(), path);
+        QVERIFY(!window->readFileDialog()->isVisible());
+        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(window->board().Cells)),
+                 QString(mirabon::testing::kWorkedPuzzle).replace('.', '0'));
+        QCOMPARE(Items(PathBox(window->readFileDialog())), QStringList({path, "b", "c"}));
+        QCOMPARE(PathBox(window->readFileDialog()).currentText(), path);
         QTRY_VERIFY(paints.Count > 0);
-        FMain->removeEventFilter(&paints);
+        window->removeEventFilter(&paints);
     }
 
     // A file that cannot be opened: a warning; the dialog, its text, its history and the board stay.
     void readFailureKeepsEverything()
     {
         const QString missing = Q(dir->File("missing.txt"));
-        SetHistory(*FReadFile->InFilePath, {"a", "b"}, missing);
-        Board.Cells[4] = 3;
-        const TBoard before = Board;
+        SetHistory(PathBox(window->readFileDialog()), {"a", "b"}, missing);
+        mirabon::CellArray cells{};
+        cells[4] = 3;
+        SetCells(*window, cells);
+        const TBoard before = window->board();
         ModalSteps steps;
         bool stillOpen = false;
         QStringList historyAfter;
-        steps.OnModal<TFReadFile>([](TFReadFile* dialog) { dialog->ButtonOK->click(); });
+        steps.OnModal<ReadFileDialog>([](ReadFileDialog* dialog) { Child(dialog, "okButton")->click(); });
         steps.AnswerBox();
-        steps.OnModal<TFReadFile>([&](TFReadFile* dialog) {
+        steps.OnModal<ReadFileDialog>([&](ReadFileDialog* dialog) {
             stillOpen = dialog->isVisible();
-            historyAfter = Items(*dialog->InFilePath);
-            dialog->BitBtn2->click();
+            historyAfter = Items(PathBox(dialog));
+            Child(dialog, "cancelButton")->click();
         });
-        QTest::mouseClick(FMain->ButtonReadFile, Qt::LeftButton);
+        QTest::mouseClick(Child(window.get(), "readFileButton"), Qt::LeftButton);
         QVERIFY(steps.AllDone());
         QCOMPARE(steps.Boxes.size(), std::size_t{1});
         QCOMPARE(steps.Boxes[0].Title, QString("ファイルオープン　エラー"));
@@ -224,39 +228,41 @@ private slots:
         QCOMPARE(steps.Boxes[0].Icon, QMessageBox::Warning);
         QVERIFY(stillOpen);
         QCOMPARE(historyAfter, QStringList({"a", "b"}));
-        QCOMPARE(FReadFile->InFilePath->currentText(), missing);
-        QVERIFY(Board.Cells == before.Cells);
-        QCOMPARE(Board.Mode, before.Mode);
+        QCOMPARE(PathBox(window->readFileDialog()).currentText(), missing);
+        QVERIFY(window->board().Cells == before.Cells);
+        QCOMPARE(window->board().Mode, before.Mode);
     }
 
     // Cancel (the button or Esc) reads nothing and the board is still redrawn.
     void cancelStillRedraws_data()
     {
         QTest::addColumn<bool>("escape");
+        // clang-format off
         QTest::newRow("cancel button") << false;
         QTest::newRow("Esc") << true;
+        // clang-format on
     }
     void cancelStillRedraws()
     {
         QFETCH(bool, escape);
-        FReadFile->InFilePath->setCurrentText(Q(puzzleFile));
+        PathBox(window->readFileDialog()).setCurrentText(Q(puzzleFile));
         BoardPaints paints;
         ModalSteps steps;
-        steps.OnModal<TFReadFile>([&](TFReadFile* dialog) {
+        steps.OnModal<ReadFileDialog>([&](ReadFileDialog* dialog) {
             QTest::qWait(50);
-            FMain->installEventFilter(&paints);
+            window->installEventFilter(&paints);
             if (escape)
                 QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
             else
-                dialog->BitBtn2->click();
+                Child(dialog, "cancelButton")->click();
         });
-        QTest::mouseClick(FMain->ButtonReadFile, Qt::LeftButton);
+        QTest::mouseClick(Child(window.get(), "readFileButton"), Qt::LeftButton);
         QVERIFY(steps.AllDone());
-        QVERIFY(!FReadFile->isVisible());
-        QCOMPARE(mirabon::testing::ReadingOrder(Board.Cells), std::string(81, '0'));
+        QVERIFY(!window->readFileDialog()->isVisible());
+        QCOMPARE(mirabon::testing::ReadingOrder(window->board().Cells), std::string(81, '0'));
         QTRY_VERIFY(paints.Count > 0);
-        FMain->removeEventFilter(&paints);
-        QVERIFY(FReadFile->InFilePath->count() == 0);
+        window->removeEventFilter(&paints);
+        QVERIFY(PathBox(window->readFileDialog()).count() == 0);
     }
 
     // The history after a successful OK: every equal entry goes, the path stands on top once.
@@ -264,10 +270,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("before");  // "@" is the path read
         QTest::addColumn<QStringList>("after");
+        // clang-format off
         QTest::newRow("new path goes on top") << QStringList{"x", "y"} << QStringList{"@", "x", "y"};
         QTest::newRow("all duplicates go") << QStringList{"@", "x", "@", "y", "@"} << QStringList{"@", "x", "y"};
         QTest::newRow("letter case keeps entries apart") << QStringList{"x", "@upper"} << QStringList{"@", "x", "@upper"};
         QTest::newRow("empty history") << QStringList{} << QStringList{"@"};
+        // clang-format on
     }
     void historyMoves()
     {
@@ -280,30 +288,30 @@ private slots:
                 item = item == "@" ? path : item == "@upper" ? upper : item;
             return list;
         };
-        SetHistory(*FReadFile->InFilePath, expand(before), path);
+        SetHistory(PathBox(window->readFileDialog()), expand(before), path);
         ModalSteps steps;
-        steps.OnModal<TFReadFile>([](TFReadFile* dialog) { dialog->ButtonOK->click(); });
-        QTest::mouseClick(FMain->ButtonReadFile, Qt::LeftButton);
+        steps.OnModal<ReadFileDialog>([](ReadFileDialog* dialog) { Child(dialog, "okButton")->click(); });
+        QTest::mouseClick(Child(window.get(), "readFileButton"), Qt::LeftButton);
         QVERIFY(steps.AllDone());
-        QCOMPARE(Items(*FReadFile->InFilePath), expand(after));
-        QCOMPARE(FReadFile->InFilePath->currentText(), path);
+        QCOMPARE(Items(PathBox(window->readFileDialog())), expand(after));
+        QCOMPARE(PathBox(window->readFileDialog()).currentText(), path);
     }
 
     // OK on a new file writes its 171 bytes without a question and closes the dialog.
     void writeToANewFile()
     {
-        Board.Cells = mirabon::testing::CellsFromReadingOrder(kPuzzle);
+        SetCells(*window, mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedPuzzle));
         const std::string target = dir->File("new.txt");
-        SetHistory(*FWriteFile->OutFilePath, {"x"}, Q(target));
+        SetHistory(PathBox(window->writeFileDialog()), {"x"}, Q(target));
         ModalSteps steps;
-        steps.OnModal<TFWriteFile>([](TFWriteFile* dialog) { dialog->BitBtn1->click(); });
-        QTest::mouseClick(FMain->ButtonWriteFile, Qt::LeftButton);
+        steps.OnModal<WriteFileDialog>([](WriteFileDialog* dialog) { Child(dialog, "okButton")->click(); });
+        QTest::mouseClick(Child(window.get(), "writeFileButton"), Qt::LeftButton);
         QVERIFY(steps.AllDone());
         QVERIFY(steps.Boxes.empty());
-        QVERIFY(!FWriteFile->isVisible());
+        QVERIFY(!window->writeFileDialog()->isVisible());
         QCOMPARE(ReadBytes(target).size(), std::size_t{171});
-        QCOMPARE(ReadBytes(target), mirabon::CellsToText(Board.Cells));
-        QCOMPARE(Items(*FWriteFile->OutFilePath), QStringList({Q(target), "x"}));
+        QCOMPARE(ReadBytes(target), mirabon::CellsToText(window->board().Cells));
+        QCOMPARE(Items(PathBox(window->writeFileDialog())), QStringList({Q(target), "x"}));
     }
 
     // Names reach the disk as the user's bytes, whatever they hold: written
@@ -311,64 +319,70 @@ private slots:
     void awkwardNamesWriteAndReadBack_data()
     {
         QTest::addColumn<QByteArray>("name");
+        // clang-format off
         QTest::newRow("spaces and quotes") << QByteArray("my 'first' \"puzzle\".txt");
         QTest::newRow("shell syntax") << QByteArray("$(touch x)`touch y`;rm -rf z.txt");
         QTest::newRow("leading dash") << QByteArray("-n --help.txt");
         QTest::newRow("not UTF-8") << QByteArray("bad\xff\xfe.txt");
         QTest::newRow("longest name") << QByteArray(255, 'n');
+        // clang-format on
     }
     void awkwardNamesWriteAndReadBack()
     {
         QFETCH(QByteArray, name);
         const std::string target = dir->File(name.toStdString());
         const QString text = mirabon::platform::PathText(target);
-        Board.Cells = mirabon::testing::CellsFromReadingOrder(kPuzzle);
-        FWriteFile->OutFilePath->setCurrentText(text);
+        SetCells(*window, mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedPuzzle));
+        PathBox(window->writeFileDialog()).setCurrentText(text);
         ModalSteps write;
-        write.OnModal<TFWriteFile>([](TFWriteFile* dialog) { dialog->BitBtn1->click(); });
-        QTest::mouseClick(FMain->ButtonWriteFile, Qt::LeftButton);
+        write.OnModal<WriteFileDialog>([](WriteFileDialog* dialog) { Child(dialog, "okButton")->click(); });
+        QTest::mouseClick(Child(window.get(), "writeFileButton"), Qt::LeftButton);
         QVERIFY(write.AllDone());
-        QCOMPARE(ReadBytes(target), mirabon::CellsToText(Board.Cells));
+        QCOMPARE(ReadBytes(target), mirabon::CellsToText(window->board().Cells));
 
-        Board = TBoard{};
-        FReadFile->InFilePath->setCurrentText(text);
+        window->setBoard(TBoard{});
+        PathBox(window->readFileDialog()).setCurrentText(text);
         ModalSteps read;
-        read.OnModal<TFReadFile>([](TFReadFile* dialog) { QTest::mouseClick(dialog->ButtonOK, Qt::LeftButton); });
-        QTest::mouseClick(FMain->ButtonReadFile, Qt::LeftButton);
+        read.OnModal<ReadFileDialog>(
+            [](ReadFileDialog* dialog) { QTest::mouseClick(Child(dialog, "okButton"), Qt::LeftButton); });
+        QTest::mouseClick(Child(window.get(), "readFileButton"), Qt::LeftButton);
         QVERIFY(read.AllDone());
         QVERIFY(read.Boxes.empty());
-        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(Board.Cells)), QString(kPuzzle).replace('.', '0'));
-        QCOMPARE(mirabon::platform::PathBytes(FReadFile->InFilePath->itemText(0)), target);
+        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(window->board().Cells)),
+                 QString(mirabon::testing::kWorkedPuzzle).replace('.', '0'));
+        QCOMPARE(mirabon::platform::PathBytes(PathBox(window->readFileDialog()).itemText(0)), target);
     }
 
     // An existing file is overwritten only after Yes; the history is updated before the question.
     void writeOverAnExistingFile_data()
     {
         QTest::addColumn<bool>("yes");
+        // clang-format off
         QTest::newRow("Yes overwrites") << true;
         QTest::newRow("No keeps the file") << false;
+        // clang-format on
     }
     void writeOverAnExistingFile()
     {
         QFETCH(bool, yes);
         const std::string target = dir->File("old.txt");
         WriteBytes(target, "old content");
-        Board.Cells = mirabon::testing::CellsFromReadingOrder(kPuzzle);
-        SetHistory(*FWriteFile->OutFilePath, {"x", Q(target)}, Q(target));
+        SetCells(*window, mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedPuzzle));
+        SetHistory(PathBox(window->writeFileDialog()), {"x", Q(target)}, Q(target));
         ModalSteps steps;
         QStringList historyAtQuestion;
         bool openAfter = false;
-        steps.OnModal<TFWriteFile>([](TFWriteFile* dialog) { dialog->BitBtn1->click(); });
+        steps.OnModal<WriteFileDialog>([](WriteFileDialog* dialog) { Child(dialog, "okButton")->click(); });
         steps.Then([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
-                   [&](QWidget*) { historyAtQuestion = Items(*FWriteFile->OutFilePath); });
+                   [&](QWidget*) { historyAtQuestion = Items(PathBox(window->writeFileDialog())); });
         steps.AnswerBox(yes ? QMessageBox::Yes : QMessageBox::No);
         if (!yes) {
-            steps.OnModal<TFWriteFile>([&](TFWriteFile* dialog) {
+            steps.OnModal<WriteFileDialog>([&](WriteFileDialog* dialog) {
                 openAfter = dialog->isVisible();
                 dialog->reject();
             });
         }
-        QTest::mouseClick(FMain->ButtonWriteFile, Qt::LeftButton);
+        QTest::mouseClick(Child(window.get(), "writeFileButton"), Qt::LeftButton);
         QVERIFY(steps.AllDone());
         QCOMPARE(historyAtQuestion, QStringList({Q(target), "x"}));
         QCOMPARE(steps.Boxes.size(), std::size_t{1});
@@ -376,47 +390,48 @@ private slots:
         QCOMPARE(steps.Boxes[0].Text, "ファイル\n" + Q(target) + "\nを上書きしてよろしいか？");
         QCOMPARE(steps.Boxes[0].Icon, QMessageBox::Warning);
         QCOMPARE(steps.Boxes[0].Buttons, QMessageBox::Yes | QMessageBox::No);
-        QCOMPARE(ReadBytes(target), yes ? mirabon::CellsToText(Board.Cells) : std::string("old content"));
+        QCOMPARE(ReadBytes(target),
+                 yes ? mirabon::CellsToText(window->board().Cells) : std::string("old content"));
         QCOMPARE(openAfter, !yes);
-        QVERIFY(!FWriteFile->isVisible());
+        QVERIFY(!window->writeFileDialog()->isVisible());
     }
 
     // A path naming a directory asks nothing, reports the open failure and closes the dialog.
     void writeToADirectory()
     {
         const QString target = Q(dir->Path().string());
-        FWriteFile->OutFilePath->setCurrentText(target);
+        PathBox(window->writeFileDialog()).setCurrentText(target);
         ModalSteps steps;
-        steps.OnModal<TFWriteFile>([](TFWriteFile* dialog) { dialog->BitBtn1->click(); });
+        steps.OnModal<WriteFileDialog>([](WriteFileDialog* dialog) { Child(dialog, "okButton")->click(); });
         steps.AnswerBox();
-        QTest::mouseClick(FMain->ButtonWriteFile, Qt::LeftButton);
+        QTest::mouseClick(Child(window.get(), "writeFileButton"), Qt::LeftButton);
         QVERIFY(steps.AllDone());
         QCOMPARE(steps.Boxes.size(), std::size_t{1});
         QCOMPARE(steps.Boxes[0].Text, QString("ファイルに出力できません"));
         QCOMPARE(steps.Boxes[0].Title, QString("ファイルオープン　エラー"));
-        QVERIFY(!FWriteFile->isVisible());
-        QCOMPARE(Items(*FWriteFile->OutFilePath), QStringList({target}));
+        QVERIFY(!window->writeFileDialog()->isVisible());
+        QCOMPARE(Items(PathBox(window->writeFileDialog())), QStringList({target}));
     }
 
     // An empty path gives an error, the focus goes to the path box, the history is untouched.
     void writeWithAnEmptyPath()
     {
-        SetHistory(*FWriteFile->OutFilePath, {"x"}, "");
+        SetHistory(PathBox(window->writeFileDialog()), {"x"}, "");
         ModalSteps steps;
         bool focusOnPath = false;
         bool stillOpen = false;
-        steps.OnModal<TFWriteFile>([](TFWriteFile* dialog) {
-            dialog->ButtonSelectOutfile->setFocus();
-            dialog->BitBtn1->click();
+        steps.OnModal<WriteFileDialog>([](WriteFileDialog* dialog) {
+            Child(dialog, "browseButton")->setFocus();
+            Child(dialog, "okButton")->click();
         });
         steps.AnswerBox();
-        steps.OnModal<TFWriteFile>([&](TFWriteFile* dialog) {
+        steps.OnModal<WriteFileDialog>([&](WriteFileDialog* dialog) {
             QWidget* focus = dialog->focusWidget();
-            focusOnPath = focus == dialog->OutFilePath || dialog->OutFilePath->isAncestorOf(focus);
+            focusOnPath = focus == &PathBox(dialog) || PathBox(dialog).isAncestorOf(focus);
             stillOpen = dialog->isVisible();
             dialog->reject();
         });
-        QTest::mouseClick(FMain->ButtonWriteFile, Qt::LeftButton);
+        QTest::mouseClick(Child(window.get(), "writeFileButton"), Qt::LeftButton);
         QVERIFY(steps.AllDone());
         QCOMPARE(steps.Boxes.size(), std::size_t{1});
         QCOMPARE(steps.Boxes[0].Title, QString("エラー"));
@@ -424,7 +439,7 @@ private slots:
         QCOMPARE(steps.Boxes[0].Icon, QMessageBox::Critical);
         QVERIFY(focusOnPath);
         QVERIFY(stillOpen);
-        QCOMPARE(Items(*FWriteFile->OutFilePath), QStringList({"x"}));
+        QCOMPARE(Items(PathBox(window->writeFileDialog())), QStringList({"x"}));
     }
 
     // Browse starts in the text's directory and puts the chosen path into the text;
@@ -435,10 +450,12 @@ private slots:
         QTest::addColumn<bool>("read");
         QTest::addColumn<bool>("choose");
         QTest::addColumn<QStringList>("listed");
+        // clang-format off
         QTest::newRow("read, chosen") << true << true << QStringList{"a.txt", "b.TXT", "puzzle.txt"};
         QTest::newRow("read, cancelled") << true << false << QStringList{"a.txt", "b.TXT", "puzzle.txt"};
         QTest::newRow("write, chosen") << false << true << QStringList{"a.txt", "b.TXT", "puzzle.txt"};
         QTest::newRow("write, cancelled") << false << false << QStringList{"a.txt", "b.TXT", "puzzle.txt"};
+        // clang-format on
     }
     void browseChoosesIntoTheText()
     {
@@ -447,15 +464,17 @@ private slots:
         QFETCH(QStringList, listed);
         for (const char* name : {"a.txt", "b.TXT", "c.dat"})
             WriteBytes(dir->File(name), "");
-        QComboBox& box = read ? *FReadFile->InFilePath : *FWriteFile->OutFilePath;
-        QPushButton* browse = read ? FReadFile->ButtonSelectInfile : FWriteFile->ButtonSelectOutfile;
+        QComboBox& box = read ? PathBox(window->readFileDialog()) : PathBox(window->writeFileDialog());
+        QPushButton* browse = read ? Child(window->readFileDialog(), "browseButton")
+                                   : Child(window->writeFileDialog(), "browseButton");
         const QString typed = Q(dir->File("typed-name.txt"));
         SetHistory(box, {"x"}, typed);
         const QString chosen = Q(dir->File("a.txt"));
         QString startDir;
         QStringList shown;
         ModalSteps steps;
-        steps.Then([browse](QWidget* w) { return w == browse->window(); }, [browse](QWidget*) { browse->click(); });
+        steps.Then([browse](QWidget* w) { return w == browse->window(); },
+                   [browse](QWidget*) { browse->click(); });
         steps.OnModal<QFileDialog>([&](QFileDialog* chooser) {
             startDir = chooser->directory().absolutePath();
             auto* list = chooser->findChild<QListView*>("listView");
@@ -477,7 +496,9 @@ private slots:
         });
         steps.Then([browse](QWidget* w) { return w == browse->window(); },
                    [](QWidget* w) { static_cast<QDialog*>(w)->reject(); });
-        QTest::mouseClick(read ? FMain->ButtonReadFile : FMain->ButtonWriteFile, Qt::LeftButton);
+        QTest::mouseClick(read ? Child(window.get(), "readFileButton")
+                               : Child(window.get(), "writeFileButton"),
+                          Qt::LeftButton);
         QVERIFY(steps.AllDone());
         QCOMPARE(startDir, Q(dir->Path().string()));
         shown.sort();
@@ -490,16 +511,16 @@ private slots:
     // temporary file in TMPDIR, which is gone afterwards.
     void clipboardCommandCopiesTheBoard()
     {
-        Board.Cells = mirabon::testing::CellsFromReadingOrder(kPuzzle);
+        SetCells(*window, mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedPuzzle));
         const TempDir tmp;
         {
             const ScopedTmpDir useTmp(tmp.Path().string());
             QApplication::clipboard()->clear();
-            QTest::mouseClick(FMain->ButtonToClipBoard, Qt::LeftButton);
+            QTest::mouseClick(Child(window.get(), "copyButton"), Qt::LeftButton);
         }
         const QString text = QApplication::clipboard()->text();
         QCOMPARE(text.size(), 171);
-        QCOMPARE(text.toStdString(), mirabon::CellsToText(Board.Cells));
+        QCOMPARE(text.toStdString(), mirabon::CellsToText(window->board().Cells));
         QVERIFY(text.contains("\r\n"));
         QVERIFY(std::filesystem::is_empty(tmp.Path()));
     }
@@ -513,7 +534,7 @@ private slots:
         boxes.AnswerBox();
         {
             const ScopedTmpDir useTmp(dir->File("no-such-folder"));
-            QTest::mouseClick(FMain->ButtonToClipBoard, Qt::LeftButton);
+            QTest::mouseClick(Child(window.get(), "copyButton"), Qt::LeftButton);
         }
         QVERIFY(boxes.AllDone());
         QCOMPARE(boxes.Boxes.size(), std::size_t{2});
@@ -528,8 +549,10 @@ private slots:
     void copyButtonCopiesTheNamedFile_data()
     {
         QTest::addColumn<bool>("exists");
+        // clang-format off
         QTest::newRow("existing file") << true;
         QTest::newRow("missing file") << false;
+        // clang-format on
     }
     void copyButtonCopiesTheNamedFile()
     {
@@ -537,22 +560,23 @@ private slots:
         const std::string target = dir->File("copy me.txt");
         if (exists)
             WriteBytes(target, "line one\r\nline two\r\n");
-        FWriteFile->OutFilePath->clear();
-        FWriteFile->OutFilePath->setCurrentText(Q(target));
+        PathBox(window->writeFileDialog()).clear();
+        PathBox(window->writeFileDialog()).setCurrentText(Q(target));
         QApplication::clipboard()->setText("before");
         ModalSteps steps;
         bool stillOpen = false;
-        steps.OnModal<TFWriteFile>([](TFWriteFile* dialog) { dialog->ButtonOutfileToClipboard->click(); });
+        steps.OnModal<WriteFileDialog>(
+            [](WriteFileDialog* dialog) { Child(dialog, "copyFileButton")->click(); });
         if (!exists)
             steps.AnswerBox();
-        steps.OnModal<TFWriteFile>([&](TFWriteFile* dialog) {
+        steps.OnModal<WriteFileDialog>([&](WriteFileDialog* dialog) {
             stillOpen = dialog->isVisible();
             dialog->reject();
         });
-        QTest::mouseClick(FMain->ButtonWriteFile, Qt::LeftButton);
+        QTest::mouseClick(Child(window.get(), "writeFileButton"), Qt::LeftButton);
         QVERIFY(steps.AllDone());
         QVERIFY(stillOpen);
-        QCOMPARE(FWriteFile->OutFilePath->count(), 0);
+        QCOMPARE(PathBox(window->writeFileDialog()).count(), 0);
         if (exists) {
             QVERIFY(steps.Boxes.empty());
             QCOMPARE(QApplication::clipboard()->text(), QString("line one\r\nline two\r\n"));
@@ -571,10 +595,12 @@ private slots:
         QTest::addColumn<QString>("opened");  // empty: nothing opened
         const QString absolute = "/some/where/p.txt";
         const QString relative = QDir::current().absoluteFilePath("rel.txt");
+        // clang-format off
         QTest::newRow("read, absolute") << true << absolute << absolute;
         QTest::newRow("write, absolute") << false << absolute << absolute;
         QTest::newRow("write, relative") << false << "rel.txt" << relative;
         QTest::newRow("read, empty") << true << "" << "";
+        // clang-format on
         const QString awkward = "/tmp/$(touch x) `y` -z 'q\" %41.txt";
         QTest::newRow("read, shell characters") << true << awkward << awkward;
         const QString notUtf8 = mirabon::platform::PathText("/tmp/bad\xff\xfe name.txt");
@@ -585,14 +611,14 @@ private slots:
         QFETCH(bool, read);
         QFETCH(QString, text);
         QFETCH(QString, opened);
-        QComboBox& box = read ? *FReadFile->InFilePath : *FWriteFile->OutFilePath;
+        QComboBox& box = read ? PathBox(window->readFileDialog()) : PathBox(window->writeFileDialog());
         box.setCurrentText(text);
         UrlRecorder recorder;
         QDesktopServices::setUrlHandler("file", &recorder, "open");
         if (read)
-            FReadFile->ButtonBrowseInFileClick();
+            window->readFileDialog()->viewFile();
         else
-            FWriteFile->ButtonBrowseOutFileClick();
+            window->writeFileDialog()->viewFile();
         QDesktopServices::unsetUrlHandler("file");
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
         if (opened.isEmpty()) {
@@ -602,7 +628,8 @@ private slots:
             // The URL carries the path's very bytes, percent-encoded.
             const QByteArray path = recorder.Opened[0].path(QUrl::FullyEncoded).toLatin1();
             QCOMPARE(recorder.Opened[0].scheme(), QString("file"));
-            QCOMPARE(QByteArray::fromPercentEncoding(path).toStdString(), mirabon::platform::PathBytes(opened));
+            QCOMPARE(QByteArray::fromPercentEncoding(path).toStdString(),
+                     mirabon::platform::PathBytes(opened));
         }
     }
 };

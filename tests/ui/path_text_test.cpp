@@ -15,6 +15,7 @@ private slots:
     void bytesComeBackUnchanged_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        // clang-format off
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("ascii") << QByteArray("/home/user/puzzle 1.txt");
         QTest::newRow("japanese") << QByteArray("/tmp/数独の問題.txt");
@@ -26,6 +27,7 @@ private slots:
         QTest::newRow("overlong slash") << QByteArray("/tmp/\xc0\xaf.txt");
         QTest::newRow("encoded surrogate") << QByteArray("/tmp/\xed\xb2\x80.txt");
         QTest::newRow("beyond U+10FFFF") << QByteArray("/tmp/\xf4\x90\x80\x80");
+        // clang-format on
     }
     void bytesComeBackUnchanged()
     {
@@ -42,7 +44,8 @@ private slots:
 
     void invalidBytesShowAsSingleCharacters()
     {
-        const QString text = platform::PathText("a\xff" "b");
+        const QString text = platform::PathText("a\xff"
+                                                "b");
         QCOMPARE(text.size(), 3);
         QCOMPARE(text[1].unicode(), char16_t(0xDCFF));
     }

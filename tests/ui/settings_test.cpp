@@ -13,18 +13,19 @@
 #include "common/temp_dir.h"
 #include "engine/board.h"
 #include "support/settings_store.h"
-#include "ui/UMirabon.h"
-#include "ui/UReadFile.h"
-#include "ui/UWriteFile.h"
+#include "ui/main_window.h"
+#include "ui/read_file_dialog.h"
+#include "ui/write_file_dialog.h"
 #include "ui_test_support.h"
 
+using mirabon::testing::Child;
 using mirabon::testing::Items;
 using mirabon::testing::ModalSteps;
+using mirabon::testing::PathBox;
+using mirabon::testing::SetCells;
 using mirabon::testing::TempDir;
 using mirabon::testing::WriteBytes;
-using mirabon::ui::FMain;
-using mirabon::ui::FReadFile;
-using mirabon::ui::FWriteFile;
+using mirabon::ui::MainWindow;
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,24 +45,24 @@ class SettingsTest : public QObject {
 
 private:
     std::unique_ptr<TempDir> dir;
-    std::unique_ptr<mirabon::ui::TForms> forms;
+    std::unique_ptr<MainWindow> window;
     int copies = 0;
 
     std::string ConfigHome() const { return dir->File("config"); }
     std::string SettingsFile() const { return ConfigHome() + "/Ostrelle/Mirabon.conf"; }
 
-    // Shows a fresh set of forms, as a start of the program does.
+    // Shows a fresh main window, as a start of the program does.
     void Start()
     {
-        forms = std::make_unique<mirabon::ui::TForms>();
-        FMain->show();
-        QVERIFY(QTest::qWaitForWindowExposed(FMain));
+        window = std::make_unique<MainWindow>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
     void Close()
     {
-        QVERIFY(FMain->close());
-        forms.reset();
+        QVERIFY(window->close());
+        window.reset();
     }
 
     // Writes values with a QSettings of the test's own, as an earlier run would have.
@@ -89,14 +90,13 @@ private:
 private slots:
     void init()
     {
-        mirabon::Board = mirabon::TBoard{};
         dir = std::make_unique<TempDir>();
         ::setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
     }
 
     void cleanup()
     {
-        forms.reset();
+        window.reset();
         dir.reset();
     }
 
@@ -106,12 +106,12 @@ private slots:
     {
         ModalSteps boxes;
         Start();
-        QCOMPARE(FReadFile->InFilePath->currentText(), QString());
-        QCOMPARE(FWriteFile->OutFilePath->count(), 0);
-        QCOMPARE(FMain->pos(), QPoint(0, 0));
-        QCOMPARE(FMain->size(), QSize(589, 596));
+        QCOMPARE(PathBox(window->readFileDialog()).currentText(), QString());
+        QCOMPARE(PathBox(window->writeFileDialog()).count(), 0);
+        QCOMPARE(window->pos(), QPoint(0, 0));
+        QCOMPARE(window->size(), QSize(589, 596));
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        const QRect frame = FMain->frameGeometry();
+        const QRect frame = window->frameGeometry();
         Close();
         const QVariantMap stored = Stored();
         QCOMPARE(stored.keys(), QStringList({"FReadFile->InFilePath", "FWriteFile->OutFilePath", "Height",
@@ -128,23 +128,23 @@ private slots:
     {
         Start();
         const QString inPath = QString::fromUtf8("/data/パズル 1.txt");
-        FReadFile->InFilePath->addItems(Numbered("/in/", 25));
-        FReadFile->InFilePath->setCurrentText(inPath);
-        FWriteFile->OutFilePath->addItems(Numbered("/out/", 3));
-        FWriteFile->OutFilePath->setCurrentText("");
-        FMain->move(40, 30);
-        FMain->resize(620, 640);
-        QTRY_COMPARE(FMain->size(), QSize(620, 640));
-        const QRect frame = FMain->frameGeometry();
+        PathBox(window->readFileDialog()).addItems(Numbered("/in/", 25));
+        PathBox(window->readFileDialog()).setCurrentText(inPath);
+        PathBox(window->writeFileDialog()).addItems(Numbered("/out/", 3));
+        PathBox(window->writeFileDialog()).setCurrentText("");
+        window->move(40, 30);
+        window->resize(620, 640);
+        QTRY_COMPARE(window->size(), QSize(620, 640));
+        const QRect frame = window->frameGeometry();
         Close();
 
         Start();
-        QCOMPARE(FReadFile->InFilePath->currentText(), inPath);
-        QCOMPARE(Items(*FReadFile->InFilePath), Numbered("/in/", 20));
-        QCOMPARE(FWriteFile->OutFilePath->currentText(), QString());
-        QCOMPARE(Items(*FWriteFile->OutFilePath), Numbered("/out/", 3));
-        QTRY_COMPARE(FMain->frameGeometry(), frame);
-        QVERIFY(!FMain->isMaximized());
+        QCOMPARE(PathBox(window->readFileDialog()).currentText(), inPath);
+        QCOMPARE(Items(PathBox(window->readFileDialog())), Numbered("/in/", 20));
+        QCOMPARE(PathBox(window->writeFileDialog()).currentText(), QString());
+        QCOMPARE(Items(PathBox(window->writeFileDialog())), Numbered("/out/", 3));
+        QTRY_COMPARE(window->frameGeometry(), frame);
+        QVERIFY(!window->isMaximized());
     }
 
     // A shorter list at the next save removes the names past its end.
@@ -152,8 +152,8 @@ private slots:
     {
         Store({{"OutfileHistory00", "a"}, {"OutfileHistory09", "j"}, {"OutfileHistory19", "t"}});
         Start();
-        FWriteFile->OutFilePath->clear();
-        FWriteFile->OutFilePath->addItems({"x", "y"});
+        PathBox(window->writeFileDialog()).clear();
+        PathBox(window->writeFileDialog()).addItems({"x", "y"});
         Close();
         const QVariantMap stored = Stored();
         QCOMPARE(stored["OutfileHistory00"].toString(), QString("x"));
@@ -169,6 +169,7 @@ private slots:
         QTest::addColumn<QPoint>("position");
         QTest::addColumn<QSize>("outerSize");  // empty: the designed client size
         QTest::addColumn<bool>("maximized");
+        // clang-format off
         QTest::newRow("Top and Left only") << QVariantMap{{"Top", 50}, {"Left", 60}} << QPoint(60, 50) << QSize() << false;
         QTest::newRow("negative Top and Left") << QVariantMap{{"Top", -4}, {"Left", -8}, {"Width", 600}, {"Height", 610}}
                                                << QPoint(0, 0) << QSize(600, 610) << false;
@@ -178,6 +179,7 @@ private slots:
                                                  << QPoint(-1, -1) << QSize() << true;
         QTest::newRow("WindowState out of range") << QVariantMap{{"Top", 5}, {"Left", 6}, {"Width", 600}, {"Height", 610}, {"WindowState", 7}}
                                                   << QPoint(6, 5) << QSize(600, 610) << false;
+        // clang-format on
     }
     void placementAsLoaded()
     {
@@ -188,13 +190,13 @@ private slots:
         Store(stored);
         ModalSteps boxes;
         Start();
-        QCOMPARE(FMain->isMaximized(), maximized);
+        QCOMPARE(window->isMaximized(), maximized);
         if (!maximized) {
-            QTRY_COMPARE(FMain->frameGeometry().topLeft(), position);
+            QTRY_COMPARE(window->frameGeometry().topLeft(), position);
             if (outerSize.isEmpty())
-                QCOMPARE(FMain->size(), QSize(589, 596));
+                QCOMPARE(window->size(), QSize(589, 596));
             else
-                QTRY_COMPARE(FMain->frameGeometry().size(), outerSize);
+                QTRY_COMPARE(window->frameGeometry().size(), outerSize);
         }
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
@@ -212,8 +214,8 @@ private slots:
         QCOMPARE(boxes.Boxes.at(0).Icon, QMessageBox::Critical);
         QVERIFY2(boxes.Boxes.at(0).Text.contains(QString::fromStdString(SettingsFile())),
                  qPrintable(boxes.Boxes.at(0).Text));
-        QCOMPARE(FReadFile->InFilePath->currentText(), QString("/kept.txt"));
-        QVERIFY(FMain->isVisible());
+        QCOMPARE(PathBox(window->readFileDialog()).currentText(), QString("/kept.txt"));
+        QVERIFY(window->isVisible());
     }
 
     // A file that cannot be parsed starts the program with what could be read,
@@ -225,7 +227,7 @@ private slots:
         ModalSteps boxes;
         Start();
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        FWriteFile->OutFilePath->setCurrentText("/new.txt");
+        PathBox(window->writeFileDialog()).setCurrentText("/new.txt");
         Close();
         QCOMPARE(Stored()["FWriteFile->OutFilePath"].toString(), QString("/new.txt"));
     }
@@ -239,14 +241,14 @@ private slots:
         Start();
         ModalSteps boxes;
         boxes.AnswerBox();
-        QVERIFY(!FMain->close());
+        QVERIFY(!window->close());
         QVERIFY(boxes.AllDone());
-        QVERIFY(FMain->isVisible());
+        QVERIFY(window->isVisible());
         QCOMPARE(boxes.Boxes.at(0).Title, QString("Mirabon"));
         QVERIFY2(boxes.Boxes.at(0).Text.contains(QString::fromStdString(SettingsFile())),
                  qPrintable(boxes.Boxes.at(0).Text));
         fs::remove(ConfigHome() + "/Ostrelle");
-        QVERIFY(FMain->close());
+        QVERIFY(window->close());
         QVERIFY(fs::exists(SettingsFile()));
     }
 };

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for Qt Test programs that drive the real windows: one
-// TApplication per program, settings kept in a temporary folder, and modal
+// Application per program, settings kept in a temporary folder, and modal
 // boxes and dialogs answered from a timer while they run.
 
 #include <deque>
@@ -14,12 +14,15 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include "engine/board.h"
 #include "ui/application.h"
+#include "ui/main_window.h"
 
 namespace mirabon::testing {
 
@@ -142,6 +145,27 @@ inline QStringList Items(const QComboBox& box)
     return items;
 }
 
+// A control of a window by its object name (null when there is none).
+template <class T = QPushButton>
+T* Child(const QObject* window, const char* name)
+{
+    return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+// The path box of the read or the write dialog.
+inline QComboBox& PathBox(const QObject* dialog)
+{
+    return *Child<QComboBox>(dialog, "pathBox");
+}
+
+// Puts the cells on the window's board, the rest of the board kept.
+inline void SetCells(ui::MainWindow& window, const CellArray& cells)
+{
+    TBoard board = window.board();
+    board.Cells = cells;
+    window.setBoard(board);
+}
+
 // Takes the place of the desktop for file URLs and records what it was asked to open.
 class UrlRecorder : public QObject {
     Q_OBJECT
@@ -154,11 +178,11 @@ public slots:
 }  // namespace mirabon::testing
 
 // A main() with the program's own application object around a Qt Test class.
-#define MIRABON_QTEST_MAIN(TestClass)                                  \
-    int main(int argc, char** argv)                                    \
-    {                                                                  \
-        mirabon::testing::UseTemporaryConfigHome();                    \
-        mirabon::ui::TApplication application(argc, argv);             \
-        TestClass test;                                                \
-        return QTest::qExec(&test, argc, argv);                        \
+#define MIRABON_QTEST_MAIN(TestClass)                                                                        \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        mirabon::testing::UseTemporaryConfigHome();                                                          \
+        mirabon::ui::Application application(argc, argv);                                                    \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
     }

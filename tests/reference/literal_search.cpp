@@ -1,4 +1,4 @@
-#include "engine/literal_search.h"
+#include "reference/literal_search.h"
 
 namespace mirabon::literal {
 
@@ -67,16 +67,16 @@ void LiteralSearch::NextStep(int boxColumn, int boxRow, int digitIndex)
 
 LiteralOutcome LiteralSolve(TBoard& board, std::uint64_t stepBudget)
 {
-    board.Mode = Unsolved;
+    board.Mode = BoardMode::Unsolved;
     if (!CheckGivens(board.Cells))
-        return {InvalidGivens, true, {}};
+        return {SolveResult::InvalidGivens, true, {}};
     const DigitOrderTable order = BuildDigitOrder(board.Cells);
     LiteralSearch search(board.Cells, order, stepBudget);
     if (search.Run()) {
-        board.Mode = Solved;
-        return {Success, true, order};
+        board.Mode = BoardMode::Solved;
+        return {SolveResult::Success, true, order};
     }
-    return {NoSolution, !search.BudgetExhausted(), order};
+    return {SolveResult::NoSolution, !search.BudgetExhausted(), order};
 }
 
 }  // namespace mirabon::literal

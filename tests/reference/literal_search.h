@@ -1,9 +1,10 @@
 #pragma once
 // The literal depth-first search: one digit in one box per step, digits in
-// DigitOrder, boxes in reading order, cells of a box column by column. It is
-// exact but unbounded (hours on some boards); the program solves with the
-// fast solver of solver.h, and tests hold that solver to this search's
-// results on boards where this search finishes within a step budget.
+// BuildDigitOrder's order, boxes in reading order, cells of a box column by
+// column. It is exact but unbounded (hours on some boards); the program
+// solves with the fast solver of engine/solver.h, and tests hold that solver
+// to this search's results on boards where this search finishes within a
+// step budget.
 
 #include <cstdint>
 #include <limits>

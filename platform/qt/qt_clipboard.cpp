@@ -1,4 +1,4 @@
-#include "support/qt_clipboard.h"
+#include "platform/qt/qt_clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -6,9 +6,8 @@
 #include <QThread>
 
 #include <memory>
-#include <string_view>
 
-namespace mirabon {
+namespace mirabon::platform {
 
 namespace {
 
@@ -23,7 +22,7 @@ QClipboard* ApplicationClipboard()
 
 }  // namespace
 
-bool QtClipboardSystem::OpenClipboard()
+bool QtClipboard::Open()
 {
     if (open_ || !ApplicationClipboard())
         return false;
@@ -31,7 +30,7 @@ bool QtClipboardSystem::OpenClipboard()
     return true;
 }
 
-bool QtClipboardSystem::EmptyClipboard()
+bool QtClipboard::Empty()
 {
     QClipboard* clipboard = ApplicationClipboard();
     if (!open_ || !clipboard)
@@ -40,22 +39,18 @@ bool QtClipboardSystem::EmptyClipboard()
     return true;
 }
 
-platform::MemoryHandle QtClipboardSystem::SetClipboardData(unsigned format, platform::MemoryHandle block)
+bool QtClipboard::SetText(std::string_view bytes)
 {
     QClipboard* clipboard = ApplicationClipboard();
-    if (!open_ || !clipboard || format != platform::CF_TEXT || !Memory().IsLive(block) ||
-        Memory().LockCount(block) != 0)
-        return nullptr;
-    std::string_view bytes = Memory().Bytes(block);
-    bytes = bytes.substr(0, bytes.find('\0'));
+    if (!open_ || !clipboard)
+        return false;
     auto mime = std::make_unique<QMimeData>();
     mime->setText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
     clipboard->setMimeData(mime.release(), QClipboard::Clipboard);
-    Memory().Free(block);
-    return block;
+    return true;
 }
 
-bool QtClipboardSystem::CloseClipboard()
+bool QtClipboard::Close()
 {
     if (!open_)
         return false;
@@ -63,9 +58,9 @@ bool QtClipboardSystem::CloseClipboard()
     return true;
 }
 
-void QtClipboardSystem::Sleep(unsigned milliseconds)
+void QtClipboard::Sleep(unsigned milliseconds)
 {
     QThread::msleep(milliseconds);
 }
 
-}  // namespace mirabon
+}  // namespace mirabon::platform

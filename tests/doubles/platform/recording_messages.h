@@ -25,10 +25,7 @@ public:
     RecordingMessageHandler(const RecordingMessageHandler&) = delete;
     RecordingMessageHandler& operator=(const RecordingMessageHandler&) = delete;
 
-    void ShowMessage(const std::string& text) override
-    {
-        Messages.push_back({text, {}, MB_OK, true});
-    }
+    void ShowMessage(const std::string& text) override { Messages.push_back({text, {}, MB_OK, true}); }
     int MessageBox(const std::string& text, const std::string& caption, int flags) override
     {
         Messages.push_back({text, caption, flags, false});

@@ -1,0 +1,360 @@
+#include "ui/main_window.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QTemporaryFile>
+#include <QWindow>
+
+#include <limits>
+#include <string>
+
+#include "engine/solver.h"
+#include "platform/file_system.h"
+#include "platform/messages.h"
+#include "platform/qt/desktop.h"
+#include "platform/qt/key_state.h"
+#include "platform/qt/qt_messages.h"
+#include "puzzlefile/puzzle_text_file.h"
+#include "support/settings_store.h"
+#include "support/textfile_to_clipboard.h"
+#include "ui/controls.h"
+#include "ui/fonts.h"
+#include "ui/read_file_dialog.h"
+#include "ui/write_file_dialog.h"
+
+#ifndef MIRABON_DATA_DIR_FROM_BIN
+#define MIRABON_DATA_DIR_FROM_BIN "../share/mirabon"
+#endif
+
+namespace mirabon::ui {
+
+namespace {
+
+constexpr int kClientWidth = 589;
+constexpr int kClientHeight = 596;
+constexpr int kWindowFontPixels = 11;
+constexpr int kButtonFontPixels = 15;
+constexpr char kHelpPage[] = "Mirabon.html";
+
+// The help page beside the program, else in the installed data folder;
+// empty when neither exists.
+std::string HelpPagePath()
+{
+    const std::string programDir =
+        platform::ExtractFilePath(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    for (const std::string& candidate :
+         {programDir + kHelpPage, programDir + MIRABON_DATA_DIR_FROM_BIN "/" + kHelpPage}) {
+        if (platform::FileExists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+QStringList PathTexts(const std::vector<std::string>& paths)
+{
+    QStringList texts;
+    for (const std::string& path : paths)
+        texts.push_back(PathText(path));
+    return texts;
+}
+
+std::vector<std::string> PathBytesOf(const QStringList& texts)
+{
+    std::vector<std::string> paths;
+    for (const QString& text : texts)
+        paths.push_back(PathBytes(text));
+    return paths;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(QString::fromUtf8("Mirabon（Ver" MIRABON_VERSION "）"));
+    setFont(TahomaFont(kWindowFontPixels));
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    move(0, 0);
+    resize(kClientWidth, kClientHeight);
+
+    closeButton_ = makeButton("closeButton", {465, 10, 91, 25}, "閉じる(&C)");
+    clearButton_ = makeButton("clearButton", {8, 10, 75, 25}, "クリア");
+    solveButton_ = makeButton("solveButton", {120, 10, 97, 25}, "解く");
+    readFileButton_ = makeButton("readFileButton", {120, 41, 155, 25}, "ファイルからの読み込み");
+    writeFileButton_ = makeButton("writeFileButton", {281, 10, 178, 25}, "ファイルへの書き出し");
+    helpButton_ = makeButton("helpButton", {465, 41, 91, 25}, "ヘルプ(&H)");
+    undoButton_ = makeButton("undoButton", {15, 41, 97, 26}, "解く前に戻す");
+    copyButton_ = makeButton("copyButton", {281, 41, 178, 25}, "クリップボードへの書き出し");
+    closeButton_->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    ChainTabOrder({closeButton_, clearButton_, solveButton_, undoButton_, readFileButton_, writeFileButton_,
+                   copyButton_, helpButton_});
+    closeButton_->setFocus();
+
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    connect(clearButton_, &QPushButton::clicked, this, &MainWindow::clearBoard);
+    connect(solveButton_, &QPushButton::clicked, this, &MainWindow::solve);
+    connect(undoButton_, &QPushButton::clicked, this, &MainWindow::undoSolve);
+    connect(helpButton_, &QPushButton::clicked, this, &MainWindow::showHelp);
+    connect(readFileButton_, &QPushButton::clicked, this, &MainWindow::readFile);
+    connect(writeFileButton_, &QPushButton::clicked, this, &MainWindow::writeFile);
+    connect(copyButton_, &QPushButton::clicked, this, &MainWindow::copyToClipboard);
+
+    readFileDialog_ = new ReadFileDialog(board_, this);
+    writeFileDialog_ = new WriteFileDialog(board_, this);
+}
+
+void MainWindow::setBoard(const TBoard& board)
+{
+    board_ = board;
+    update();
+}
+
+QPushButton* MainWindow::makeButton(const char* name, const QRect& geometry, const char* caption)
+{
+    QPushButton* button = MakeButton(this, name, geometry, QString::fromUtf8(caption));
+    button->setFont(TahomaFont(kButtonFontPixels));
+    // Enter presses the focused button, as Space does.
+    button->setAutoDefault(true);
+    return button;
+}
+
+void MainWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    boardView_.paint(painter, palette(), font());
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event)
+{
+    pressCell(event->button(), event->position().toPoint());
+}
+
+// The second press of a double-click arrives as the double-click event alone;
+// it is one more press.
+void MainWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWindow* window = windowHandle();
+    if (window != previewedWindow_) {
+        if (previewedWindow_)
+            previewedWindow_->removeEventFilter(this);
+        previewedWindow_ = window;
+        if (window)
+            window->installEventFilter(this);
+    }
+    QWidget::showEvent(event);
+    // A spontaneous show is the desktop restoring the window, not a show of ours.
+    if (event->spontaneous())
+        return;
+    const SettingsStatus status = loadSettings();
+    if (!status.Ok)
+        platform::ShowErrorBox(status.Message);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    const SettingsStatus status = saveSettings();
+    if (!status.Ok) {
+        event->ignore();
+        platform::ShowErrorBox(status.Message);
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == previewedWindow_) {
+        if (event->type() == QEvent::KeyPress) {
+            keyDown();
+            for (const char32_t key : static_cast<QKeyEvent*>(event)->text().toUcs4())
+                typeCharacter(key);
+        } else if (event->type() == QEvent::Expose && pendingPlacement_ && previewedWindow_->isExposed()) {
+            const Placement wanted = *pendingPlacement_;
+            pendingPlacement_.reset();
+            if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+                applyPlacement(wanted);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::pressCell(Qt::MouseButton button, QPoint at)
+{
+    if (button != Qt::LeftButton && button != Qt::RightButton && button != Qt::MiddleButton)
+        return;
+    if (board_.Mode == BoardMode::Solved)
+        return;
+    const std::optional<CellPosition> cell = BoardView::cellAt(at);
+    if (!cell)
+        return;
+    std::int32_t& value = board_.Cells[static_cast<std::size_t>(CellIndex(cell->Column, cell->Row))];
+    if (button == Qt::LeftButton) {
+        value += 1;
+        if (value > 9)
+            value -= 10;
+    } else {
+        value -= 1;
+        if (value < 0)
+            value += 10;
+    }
+    board_.SelectedCell = *cell;
+    update();
+}
+
+void MainWindow::lowerSelectedRow()
+{
+    // Without a floor, but a row that has reached the integer's minimum stays there.
+    if (board_.SelectedCell.Row > std::numeric_limits<std::int32_t>::min())
+        board_.SelectedCell.Row -= 1;
+}
+
+void MainWindow::keyDown()
+{
+    if (platform::IsUpKeyDown())
+        lowerSelectedRow();
+}
+
+void MainWindow::typeCharacter(char32_t key)
+{
+    if (key >= U'0' && key <= U'9') {
+        const CellPosition selected = board_.SelectedCell;
+        if (selected.Column >= 0 && selected.Row >= 0)
+            board_.Cells[static_cast<std::size_t>(CellIndex(selected.Column, selected.Row))] =
+                static_cast<std::int32_t>(key - U'0');
+    } else if (platform::IsUpKeyDown()) {
+        lowerSelectedRow();
+    }
+    update();
+}
+
+void MainWindow::clearBoard()
+{
+    ClearBoard(board_);
+    undoButton_->setEnabled(true);
+    board_.SelectedCell = CellPosition{};
+    update();
+}
+
+void MainWindow::solve()
+{
+    board_.SelectedCell = CellPosition{};
+    SavePreSolveCopy(board_);
+    switch (Solve(board_)) {
+    case SolveResult::Success:
+        undoButton_->setEnabled(true);
+        break;
+    case SolveResult::InvalidGivens:
+        platform::ShowMessage("初期データが不正です");
+        break;
+    case SolveResult::NoSolution:
+        platform::ShowMessage("解がありません");
+        break;
+    }
+    update();
+}
+
+void MainWindow::undoSolve()
+{
+    undoButton_->setEnabled(false);
+    RestorePreSolveCopy(board_);
+    update();
+}
+
+void MainWindow::showHelp()
+{
+    const std::string page = HelpPagePath();
+    if (!page.empty())
+        platform::OpenDocument(page);
+}
+
+void MainWindow::readFile()
+{
+    readFileDialog_->exec();
+    update();
+}
+
+void MainWindow::writeFile()
+{
+    writeFileDialog_->exec();
+}
+
+void MainWindow::copyToClipboard()
+{
+    // A fresh file that only this user can open, removed again on every path.
+    // Without a temporary folder (TMPDIR naming nothing) there is no file: the
+    // writer and the clipboard routine then report the empty name.
+    const QString folder = QDir::tempPath();
+    QTemporaryFile file(folder + "/mirabon-XXXXXX.txt");
+    const std::string path = !folder.isEmpty() && file.open() ? PathBytes(file.fileName()) : std::string();
+    file.close();
+    BoardToTextfile(path, board_);
+    TextfileToClipboard(path);
+}
+
+void MainWindow::applyPlacement(const Placement& wanted)
+{
+    if (wanted.framePosition)
+        move(*wanted.framePosition);
+    if (wanted.outerSize)
+        resize(*wanted.outerSize - (frameGeometry().size() - size()));
+}
+
+SettingsStatus MainWindow::loadSettings()
+{
+    SettingsValues values;
+    const SettingsStatus status = ReadSettingsStore(values);
+
+    readFileDialog_->addToHistory(PathTexts(values.InfileHistory));
+    writeFileDialog_->addToHistory(PathTexts(values.OutfileHistory));
+    readFileDialog_->setPath(PathText(values.InFilePath));
+    writeFileDialog_->setPath(PathText(values.OutFilePath));
+
+    const WindowPlacement& placement = values.Placement;
+    Placement wanted;
+    if (placement.Top || placement.Left)
+        wanted.framePosition = QPoint(placement.Left.value_or(pos().x()), placement.Top.value_or(pos().y()));
+    if (placement.Width || placement.Height)
+        wanted.outerSize = QSize(placement.Width.value_or(frameGeometry().width()),
+                                 placement.Height.value_or(frameGeometry().height()));
+    applyPlacement(wanted);
+    // Until the window manager has framed the window, the frame's size is
+    // unknown; the placement is applied again once it is.
+    if (!windowHandle() || !windowHandle()->isExposed())
+        pendingPlacement_ = wanted;
+    if (placement.WindowState && *placement.WindowState >= 0 && *placement.WindowState <= 2) {
+        static constexpr Qt::WindowState kStates[] = {Qt::WindowNoState, Qt::WindowMinimized,
+                                                      Qt::WindowMaximized};
+        setWindowState(kStates[*placement.WindowState]);
+    }
+    return status;
+}
+
+SettingsStatus MainWindow::saveSettings() const
+{
+    SettingsValues values;
+    values.InFilePath = PathBytes(readFileDialog_->path());
+    values.OutFilePath = PathBytes(writeFileDialog_->path());
+    values.InfileHistory = PathBytesOf(readFileDialog_->history());
+    values.OutfileHistory = PathBytesOf(writeFileDialog_->history());
+    const QRect frame = frameGeometry();
+    values.Placement.Top = frame.top();
+    values.Placement.Left = frame.left();
+    values.Placement.Width = frame.width();
+    values.Placement.Height = frame.height();
+    values.Placement.WindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    return WriteSettingsStore(values);
+}
+
+}  // namespace mirabon::ui
