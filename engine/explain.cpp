@@ -1,8 +1,10 @@
 #include "engine/explain.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 
+#include "engine/band_solver.h"
 #include "engine/solver.h"
 
 namespace mirabon {
@@ -28,30 +30,112 @@ std::int32_t At(const CellArray& cells, int index) { return cells[static_cast<st
 
 bool HasCompletion(const CellArray& cells) { return CountSolutions(cells, 1) > 0; }
 
-// The deletion filter: each given in reading order is left out for good
-// when the rest, without it, still has no completion. Every given kept was
-// needed at the time it was tried, and leaving out later givens only makes
-// the set weaker, so it is still needed at the end: the result is minimal.
-// Reading order beat the reverse and an order by crowding of the units, and
-// QuickXplain's halving made more calls than it saved: most givens end up
-// in the set. Nearly all the time goes into proving sparse sets unsolvable.
-CellSet DeletionFilter(const CellArray& unsolvable)
+using band::BandBits;
+
+// Branching nodes per check in the passes of the deletion filter; 0: no
+// bound (the counting solver).
+constexpr int kBudgets[] = {32, 512, 0};
+
+enum class Outcome { NoCompletion, Completion, OverBudget };
+
+// A complete search like band::Search, but one that gives up after `budget`
+// branching nodes; branches on an open cell with the fewest candidates.
+Outcome SearchWithin(band::Grid& grid, int& budget)
 {
-    CellArray kept = unsolvable;
-    CellSet minimal;
-    for (int r = 0; r < 9; ++r)
-        for (int c = 0; c < 9; ++c) {
-            const auto index = static_cast<std::size_t>(CellIndex(c, r));
-            const std::int32_t v = kept[index];
-            if (v == 0)
-                continue;
-            kept[index] = 0;
-            if (HasCompletion(kept)) {
-                kept[index] = v;
-                minimal.set(index);
+    if (band::IsComplete(grid))
+        return Outcome::Completion;
+    if (--budget < 0)
+        return Outcome::OverBudget;
+    int band = 0;
+    BandBits bit = 0;
+    unsigned digits = 0;
+    int fewest = 10;
+    for (int b = 0; b < 3 && fewest > 2; ++b)
+        for (BandBits open = grid.Open[b]; open && fewest > 2; open &= open - 1) {
+            const BandBits cell = open & (0u - open);
+            unsigned here = 0;
+            for (int digit = 0; digit < 9; ++digit)
+                if (grid.Of(digit, b) & cell)
+                    here |= 1u << digit;
+            if (std::popcount(here) < fewest) {
+                fewest = std::popcount(here);
+                band = b;
+                bit = cell;
+                digits = here;
             }
         }
-    return minimal;
+    for (; digits; digits &= digits - 1) {
+        band::Grid child = grid;
+        band::Propagation propagation(child);
+        propagation.Fix(std::countr_zero(digits), band, bit);
+        if (!propagation.Run())
+            continue;
+        const Outcome outcome = SearchWithin(child, budget);
+        if (outcome != Outcome::NoCompletion)
+            return outcome;
+    }
+    return Outcome::NoCompletion;
+}
+
+Outcome CompletionWithin(const CellArray& cells, int budget)
+{
+    band::Grid grid;
+    if (!band::Load(cells, grid))
+        return Outcome::NoCompletion;
+    return SearchWithin(grid, budget);
+}
+
+// The deletion filter: each given is left out for good when the rest,
+// without it, still has no completion. A given kept had a completion
+// without it; the set only shrinks afterwards, so that stays true and the
+// result is minimal.
+//
+// Proving a sparse set unsolvable can take the counting solver long when
+// givens that play no part in the contradiction lead its search astray,
+// though the set left at the end is often refuted at once. So the passes
+// first search with small budgets of nodes, in reading order, and leave
+// a given undecided when the budget runs out; each pass works on a smaller
+// set than the last, and only what is still undecided at the end goes to
+// the unbounded count. (Reading order beat the reverse and an order by
+// crowding of the units; QuickXplain's halving made more calls than it
+// saved, since most givens end up in the set.)
+CellSet DeletionFilter(const CellArray& unsolvable)
+{
+    CellSet needed;
+    // band::Load reads such a value as an empty cell; alone it has no
+    // completion for CountSolutions.
+    for (int index = 0; index < kCellCount; ++index)
+        if (At(unsolvable, index) < 0 || At(unsolvable, index) > 9)
+            return needed.set(static_cast<std::size_t>(index));
+    CellArray kept = unsolvable;
+    CellSet undecided;
+    for (int index = 0; index < kCellCount; ++index)
+        undecided.set(static_cast<std::size_t>(index), At(kept, index) != 0);
+    for (const int budget : kBudgets) {
+        for (int r = 0; r < 9 && undecided.any(); ++r)
+            for (int c = 0; c < 9; ++c) {
+                const auto index = static_cast<std::size_t>(CellIndex(c, r));
+                if (!undecided.test(index))
+                    continue;
+                const std::int32_t v = kept[index];
+                kept[index] = 0;
+                Outcome outcome;
+                if (budget > 0)
+                    outcome = CompletionWithin(kept, budget);
+                else
+                    outcome = HasCompletion(kept) ? Outcome::Completion : Outcome::NoCompletion;
+                if (outcome == Outcome::NoCompletion) {
+                    undecided.reset(index);
+                    continue;
+                }
+                kept[index] = v;
+                if (outcome == Outcome::Completion) {
+                    undecided.reset(index);
+                    needed.set(index);
+                }
+            }
+    }
+    return needed;
 }
 
 }  // namespace

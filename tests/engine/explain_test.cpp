@@ -94,7 +94,7 @@ TEST(Explain, VerdictMatchesSolveAndCarriesTheCells)
 }
 
 // A cell value outside 0..9 is what Solve calls InvalidGivens, so it is
-// pointed at as clashing.
+// pointed at as clashing; on its own it has no completion.
 TEST(ClashingGivens, ValueOutOfRangeClashes)
 {
     CellArray cells{};
@@ -105,6 +105,12 @@ TEST(ClashingGivens, ValueOutOfRangeClashes)
     expected.set(CellIndex(2, 7));
     EXPECT_EQ(ClashingGivens(cells), expected);
     EXPECT_EQ(Explain(cells).Kind, Verdict::Clash);
+
+    cells[CellIndex(2, 7)] = 0;
+    cells[CellIndex(0, 0)] = 5;
+    CellSet alone;
+    alone.set(CellIndex(4, 4));
+    EXPECT_EQ(MinimalUnsolvableSet(cells), alone);
 }
 
 // Brute force over the 20 peers of each cell.
