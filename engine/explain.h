@@ -20,16 +20,19 @@ using CellSet = std::bitset<kCellCount>;
 // Every given whose digit stands again in its column, its row or its box
 // (each of the cells involved, not only the later ones). A value outside
 // 0..9 counts as clashing, since it makes Solve report InvalidGivens too.
-// Empty when CheckGivens(cells) is true, and only then. Takes well under
-// a microsecond.
+// Empty when CheckGivens(cells) is true, and only then. Takes about a
+// microsecond.
 CellSet ClashingGivens(const CellArray& cells);
 
 // A minimal set of givens without a completion: the cells holding only
 // these givens have no completion (CountSolutions gives 0), and without
 // any one of them they have one. Empty when the givens have a completion.
 // On givens that clash, the set is found the same way, and often is one
-// clashing pair. Not unique in general: this is the one that a deletion
-// filter over the givens in reading order keeps.
+// clashing pair. Such sets are not unique; the same givens always give the
+// same one, found by leaving out one given at a time in reading order
+// while no completion appears. That asks some dozens of times whether a
+// subset has a completion, so it takes a few hundred microseconds on most
+// boards and, on hard ones, what those questions take the solver.
 CellSet MinimalUnsolvableSet(const CellArray& cells);
 
 enum class Verdict {
