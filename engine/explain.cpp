@@ -77,12 +77,25 @@ Outcome SearchWithin(band::Grid& grid, int& budget)
     return Outcome::NoCompletion;
 }
 
+// Values are 0..9. A budget of 0 asks the counting solver, which decides.
 Outcome CompletionWithin(const CellArray& cells, int budget)
 {
+    if (budget == 0)
+        return HasCompletion(cells) ? Outcome::Completion : Outcome::NoCompletion;
     band::Grid grid;
     if (!band::Load(cells, grid))
         return Outcome::NoCompletion;
     return SearchWithin(grid, budget);
+}
+
+// The counting solver can search long on boards that a search of a few
+// hundred nodes settles.
+bool HasCompletionSoon(const CellArray& cells)
+{
+    for (const int budget : kBudgets)
+        if (const Outcome outcome = CompletionWithin(cells, budget); outcome != Outcome::OverBudget)
+            return outcome == Outcome::Completion;
+    return HasCompletion(cells);
 }
 
 // The deletion filter: each given is left out for good when the rest,
@@ -119,11 +132,7 @@ CellSet DeletionFilter(const CellArray& unsolvable)
                     continue;
                 const std::int32_t v = kept[index];
                 kept[index] = 0;
-                Outcome outcome;
-                if (budget > 0)
-                    outcome = CompletionWithin(kept, budget);
-                else
-                    outcome = HasCompletion(kept) ? Outcome::Completion : Outcome::NoCompletion;
+                const Outcome outcome = CompletionWithin(kept, budget);
                 if (outcome == Outcome::NoCompletion) {
                     undecided.reset(index);
                     continue;
@@ -142,7 +151,9 @@ CellSet DeletionFilter(const CellArray& unsolvable)
 
 CellSet MinimalUnsolvableSet(const CellArray& cells)
 {
-    return HasCompletion(cells) ? CellSet{} : DeletionFilter(cells);
+    if (ClashingGivens(cells).any())  // no completion; band::Load would skip a value above 9
+        return DeletionFilter(cells);
+    return HasCompletionSoon(cells) ? CellSet{} : DeletionFilter(cells);
 }
 
 CellSet ClashingGivens(const CellArray& cells)
