@@ -32,46 +32,75 @@ bool HasCompletion(const CellArray& cells) { return CountSolutions(cells, 1) > 0
 
 using band::BandBits;
 
+constexpr BandBits kRowCells = 0x1FF;  // row 0 of a band
+
 // Branching nodes per check in the passes of the deletion filter; 0: no
 // bound (the counting solver).
 constexpr int kBudgets[] = {32, 512, 0};
 
 enum class Outcome { NoCompletion, Completion, OverBudget };
 
+// One way to go on from a grid: the digit placed in the cell.
+struct Choice {
+    int digit;
+    int band;
+    BandBits cell;
+};
+
+// The alternatives of the most constrained place: the open cell with the
+// fewest candidates, or, when it has more than two, a digit with fewer
+// places in a row or box of a band. Branching on places as well makes
+// refuting sparse sets far cheaper: on one 13-given set of the 17-clue
+// list, about 100 nodes instead of 100,000.
+int NarrowestChoices(const band::Grid& grid, Choice (&choices)[9])
+{
+    int count = 10;
+    for (int band = 0; band < 3 && count > 2; ++band)
+        for (BandBits open = grid.Open[band]; open && count > 2; open &= open - 1) {
+            const BandBits cell = open & (0u - open);
+            int here = 0;
+            for (int digit = 0; digit < 9; ++digit)
+                here += (grid.Of(digit, band) & cell) != 0;
+            if (here >= count)
+                continue;
+            count = 0;
+            for (int digit = 0; digit < 9; ++digit)
+                if (grid.Of(digit, band) & cell)
+                    choices[count++] = {digit, band, cell};
+        }
+    for (int band = 0; band < 3 && count > 2; ++band)
+        for (int digit = 0; digit < 9; ++digit) {
+            const BandBits open = grid.Of(digit, band) & grid.Open[band];
+            for (int i = 0; i < 3; ++i)
+                for (const BandBits unit : {open & (kRowCells << (9 * i)), open & band::BoxCells(i)}) {
+                    const int places = std::popcount(unit);
+                    if (places < 2 || places >= count)
+                        continue;
+                    count = 0;
+                    for (BandBits bits = unit; bits; bits &= bits - 1)
+                        choices[count++] = {digit, band, bits & (0u - bits)};
+                }
+        }
+    return count;
+}
+
 // A complete search like band::Search, but one that gives up after `budget`
-// branching nodes; branches on an open cell with the fewest candidates.
-Outcome SearchWithin(band::Grid& grid, int& budget)
+// branching nodes.
+Outcome SearchWithin(const band::Grid& grid, int& budget)
 {
     if (band::IsComplete(grid))
         return Outcome::Completion;
     if (--budget < 0)
         return Outcome::OverBudget;
-    int band = 0;
-    BandBits bit = 0;
-    unsigned digits = 0;
-    int fewest = 10;
-    for (int b = 0; b < 3 && fewest > 2; ++b)
-        for (BandBits open = grid.Open[b]; open && fewest > 2; open &= open - 1) {
-            const BandBits cell = open & (0u - open);
-            unsigned here = 0;
-            for (int digit = 0; digit < 9; ++digit)
-                if (grid.Of(digit, b) & cell)
-                    here |= 1u << digit;
-            if (std::popcount(here) < fewest) {
-                fewest = std::popcount(here);
-                band = b;
-                bit = cell;
-                digits = here;
-            }
-        }
-    for (; digits; digits &= digits - 1) {
+    Choice choices[9];
+    const int count = NarrowestChoices(grid, choices);
+    for (int i = 0; i < count && i < 9; ++i) {
         band::Grid child = grid;
         band::Propagation propagation(child);
-        propagation.Fix(std::countr_zero(digits), band, bit);
+        propagation.Fix(choices[i].digit, choices[i].band, choices[i].cell);
         if (!propagation.Run())
             continue;
-        const Outcome outcome = SearchWithin(child, budget);
-        if (outcome != Outcome::NoCompletion)
+        if (const Outcome outcome = SearchWithin(child, budget); outcome != Outcome::NoCompletion)
             return outcome;
     }
     return Outcome::NoCompletion;
