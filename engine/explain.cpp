@@ -154,6 +154,14 @@ CellSet DeletionFilter(const CellArray& unsolvable)
     for (int index = 0; index < kCellCount; ++index)
         undecided.set(static_cast<std::size_t>(index), At(kept, index) != 0);
     for (const int budget : kBudgets) {
+        if (undecided.count() >= 2 && budget != kBudgets[0]) {
+            CellArray neededOnly{};
+            for (int index = 0; index < kCellCount; ++index)
+                if (needed.test(static_cast<std::size_t>(index)))
+                    neededOnly[static_cast<std::size_t>(index)] = At(kept, index);
+            if (CompletionWithin(neededOnly, budget) == Outcome::NoCompletion)
+                return needed;
+        }
         for (int r = 0; r < 9 && undecided.any(); ++r)
             for (int c = 0; c < 9; ++c) {
                 const auto index = static_cast<std::size_t>(CellIndex(c, r));
