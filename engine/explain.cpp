@@ -50,8 +50,8 @@ struct Choice {
 // The alternatives of the most constrained place: the open cell with the
 // fewest candidates, or, when it has more than two, a digit with fewer
 // places in a row or box of a band. Branching on places as well makes
-// refuting sparse sets far cheaper: on one 13-given set of the 17-clue
-// list, about 100 nodes instead of 100,000.
+// refuting sparse sets far cheaper: a 13-given set from the 17-clue list
+// took 65 ms with cells alone, well under a millisecond with both.
 int NarrowestChoices(const band::Grid& grid, Choice (&choices)[9])
 {
     int count = 10;
@@ -121,10 +121,11 @@ Outcome CompletionWithin(const CellArray& cells, int budget)
 // hundred nodes settles.
 bool HasCompletionSoon(const CellArray& cells)
 {
-    for (const int budget : kBudgets)
-        if (const Outcome outcome = CompletionWithin(cells, budget); outcome != Outcome::OverBudget)
-            return outcome == Outcome::Completion;
-    return HasCompletion(cells);
+    Outcome outcome = Outcome::OverBudget;
+    for (const int budget : kBudgets)  // the last, 0, always decides
+        if (outcome == Outcome::OverBudget)
+            outcome = CompletionWithin(cells, budget);
+    return outcome == Outcome::Completion;
 }
 
 // The deletion filter: each given is left out for good when the rest,
@@ -138,9 +139,10 @@ bool HasCompletionSoon(const CellArray& cells)
 // first search with small budgets of nodes, in reading order, and leave
 // a given undecided when the budget runs out; each pass works on a smaller
 // set than the last, and only what is still undecided at the end goes to
-// the unbounded count. (Reading order beat the reverse and an order by
-// crowding of the units; QuickXplain's halving made more calls than it
-// saved, since most givens end up in the set.)
+// the unbounded count. Givens left undecided often all play no part, so
+// a later pass first tries the needed ones alone. (Reading order beat the
+// reverse and an order by crowding of the units; QuickXplain's halving
+// made more calls than it saved, since most givens end up in the set.)
 CellSet DeletionFilter(const CellArray& unsolvable)
 {
     CellSet needed;
