@@ -79,7 +79,7 @@ TEST(Explain, VerdictMatchesSolveAndCarriesTheCells)
     const CellArray cells = CellsFromReadingOrder(kSampleWithR7C7Five);
     TBoard board;
     board.Cells = cells;
-    EXPECT_EQ(Solve(board), NoSolution);
+    EXPECT_EQ(Solve(board), SolveResult::NoSolution);
     const Explanation explanation = Explain(cells);
     EXPECT_EQ(explanation.Kind, Verdict::Core);
     EXPECT_EQ(explanation.Cells, MinimalUnsolvableSet(cells));
