@@ -35,8 +35,10 @@ private:
     platform::Clipboard* previousClipboard_ = nullptr;
 };
 
-// Creates the application and the main window and runs the event loop until
-// the window closes. Returns 0 in every case.
+// Answers --help and --version (see command_line.h); otherwise creates the
+// application and the main window, reads the file named on the command line
+// into it, and runs the event loop until the window closes. Returns 0, or 2
+// for unusable arguments.
 int RunMirabon(int argc, char** argv);
 
 }  // namespace mirabon::ui

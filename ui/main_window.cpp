@@ -1,9 +1,13 @@
 #include "ui/main_window.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -23,8 +27,10 @@
 #include "puzzlefile/puzzle_text_file.h"
 #include "support/settings_store.h"
 #include "support/textfile_to_clipboard.h"
+#include "ui/board_keys.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
+#include "ui/puzzle_input.h"
 #include "ui/read_file_dialog.h"
 #include "ui/write_file_dialog.h"
 
@@ -106,6 +112,11 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     connect(writeFileButton_, &QPushButton::clicked, this, &MainWindow::writeFile);
     connect(copyButton_, &QPushButton::clicked, this, &MainWindow::copyToClipboard);
 
+    // An input method commits its text to the focused button.
+    for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        button->installEventFilter(this);
+    setAcceptDrops(true);
+
     readFileDialog_ = new ReadFileDialog(board_, this);
     writeFileDialog_ = new WriteFileDialog(board_, this);
 }
@@ -177,9 +188,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == previewedWindow_) {
         if (event->type() == QEvent::KeyPress) {
+            const auto& key = *static_cast<QKeyEvent*>(event);
             keyDown();
-            for (const char32_t key : static_cast<QKeyEvent*>(event)->text().toUcs4())
-                typeCharacter(key);
+            const bool used = useBoardKey(key);
+            for (const char32_t character : key.text().toUcs4())
+                typeCharacter(character);
+            if (used)
+                return true;
         } else if (event->type() == QEvent::Expose && pendingPlacement_ && previewedWindow_->isExposed()) {
             const Placement wanted = *pendingPlacement_;
             pendingPlacement_.reset();
@@ -187,7 +202,58 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
                 applyPlacement(wanted);
         }
     }
+    if (event->type() == QEvent::InputMethod && watched->parent() == this) {
+        for (const char32_t character : static_cast<QInputMethodEvent*>(event)->commitString().toUcs4())
+            typeCharacter(character);
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::useBoardKey(const QKeyEvent& event)
+{
+    switch (const BoardKey key = BoardKeyOf(event)) {
+    case BoardKey::Undo: undoButton_->click(); return true;
+    case BoardKey::Copy: copyButton_->click(); return true;
+    case BoardKey::Paste: paste(); return true;
+    default:
+        if (!EditWithKey(key, board_))
+            return false;
+        update();
+        return true;
+    }
+}
+
+void MainWindow::paste()
+{
+    if (PutPuzzleText(QGuiApplication::clipboard()->text(), PuzzleSource::Clipboard, board_))
+        update();
+}
+
+void MainWindow::openPuzzleFile(const QString& path)
+{
+    readFileDialog_->readPuzzleFile(path);
+    update();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (DroppedPuzzleOf(*event->mimeData()).What != DroppedPuzzle::Nothing)
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const DroppedPuzzle dropped = DroppedPuzzleOf(*event->mimeData());
+    if (dropped.What == DroppedPuzzle::Nothing)
+        return;
+    event->acceptProposedAction();
+    // After the drop has ended: a message box must not hold up the drag's source.
+    QMetaObject::invokeMethod(this, [this, dropped] {
+        if (dropped.What == DroppedPuzzle::File)
+            openPuzzleFile(dropped.Content);
+        else if (PutPuzzleText(dropped.Content, PuzzleSource::Drop, board_))
+            update();
+    }, Qt::QueuedConnection);
 }
 
 void MainWindow::pressCell(Qt::MouseButton button, QPoint at)
@@ -228,11 +294,10 @@ void MainWindow::keyDown()
 
 void MainWindow::typeCharacter(char32_t key)
 {
-    if (key >= U'0' && key <= U'9') {
+    if (const std::optional<int> digit = DigitOf(key)) {
         const CellPosition selected = board_.SelectedCell;
         if (selected.Column >= 0 && selected.Row >= 0)
-            board_.Cells[static_cast<std::size_t>(CellIndex(selected.Column, selected.Row))] =
-                static_cast<std::int32_t>(key - U'0');
+            board_.Cells[static_cast<std::size_t>(CellIndex(selected.Column, selected.Row))] = *digit;
     } else if (platform::IsUpKeyDown()) {
         lowerSelectedRow();
     }

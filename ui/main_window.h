@@ -37,6 +37,11 @@ public:
     ReadFileDialog* readFileDialog() const { return readFileDialog_; }
     WriteFileDialog* writeFileDialog() const { return writeFileDialog_; }
 
+    // Reads the file as the read dialog's OK does (on success its path goes
+    // to the top of the read history and into the dialog's text), then
+    // redraws whatever happened.
+    void openPuzzleFile(const QString& path);
+
 public slots:
     void clearBoard();
     void solve();
@@ -49,6 +54,8 @@ public slots:
     // clipboard and removes it; each step reports its own failure.
     void copyToClipboard();
     void showHelp();
+    // Puts the puzzle on the clipboard on the board (see PutPuzzleText).
+    void paste();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -60,6 +67,10 @@ protected:
     // stays open.
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A dropped file is read like the read dialog's; dropped text is taken
+    // like the clipboard's.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QPushButton* makeButton(const char* name, const QRect& geometry, const char* caption);
@@ -76,6 +87,9 @@ private:
     // redraws.
     void typeCharacter(char32_t key);
     void lowerSelectedRow();
+    // After keyDown: the keys of board_keys.h. True when the key was used
+    // and goes no further.
+    bool useBoardKey(const QKeyEvent& event);
 
     // The dialogs' path texts and histories and the window's placement from
     // the settings file. Top/Left are the frame's position, Width/Height its

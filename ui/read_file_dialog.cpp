@@ -6,7 +6,7 @@
 #include <QStyle>
 
 #include "platform/messages.h"
-#include "puzzlefile/puzzle_text_file.h"
+#include "puzzlefile/puzzle_reading.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/path_dialog.h"
@@ -50,15 +50,20 @@ ReadFileDialog::ReadFileDialog(TBoard& board, QWidget* parent) : PathDialog(pare
     connect(viewButton_, &QPushButton::clicked, this, &PathDialog::viewFile);
 }
 
+bool ReadFileDialog::readPuzzleFile(const QString& path)
+{
+    if (ReadPuzzleFile(PathBytes(path), board_) == PuzzleFileRead::NotOpened) {
+        platform::MessageBox("ファイルを開けません", "ファイルオープン　エラー", platform::MB_ICONWARNING);
+        return false;
+    }
+    moveToTopOfHistory(path);
+    return true;
+}
+
 void ReadFileDialog::readFile()
 {
-    const QString text = path();
-    if (!TextfileToBoard(PathBytes(text), board_)) {
-        platform::MessageBox("ファイルを開けません", "ファイルオープン　エラー", platform::MB_ICONWARNING);
-        return;
-    }
-    moveToTopOfHistory(text);
-    accept();
+    if (readPuzzleFile(path()))
+        accept();
 }
 
 }  // namespace mirabon::ui

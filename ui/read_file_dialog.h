@@ -17,10 +17,15 @@ class ReadFileDialog : public PathDialog {
 public:
     explicit ReadFileDialog(TBoard& board, QWidget* parent = nullptr);
 
+    // Reads the file at path into the board (puzzlefile/puzzle_reading.h).
+    // On failure a warning, and the text, the history and the board stay as
+    // they were; on success the path moves to the top of the history and
+    // becomes the text. True on success.
+    bool readPuzzleFile(const QString& path);
+
 public slots:
-    // Reads the file named by the text. On failure a warning, and the dialog,
-    // the text, the history and the board stay as they were; on success the
-    // path moves to the top of the history and the dialog closes.
+    // Reads the file named by the text; on success the dialog closes, on
+    // failure it stays open.
     void readFile();
 
 private:

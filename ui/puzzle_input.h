@@ -1,0 +1,31 @@
+#pragma once
+// Puzzles that come in as text (the clipboard, dropped text) or as a dropped
+// file, in any form the recogniser knows (puzzlefile/puzzle_recogniser.h).
+
+#include <QString>
+
+#include "engine/board.h"
+
+class QMimeData;
+
+namespace mirabon::ui {
+
+// Where a puzzle text came from; it names the source in the message when
+// the text holds no puzzle.
+enum class PuzzleSource { Clipboard, Drop };
+
+// Puts the one puzzle found in the text on the board: its cells, mode
+// Editing, no cell selected; PreSolveCopy stays. When the text holds no
+// puzzle, or more than one, an error box says so and the board is untouched.
+// True when the board changed.
+bool PutPuzzleText(const QString& text, PuzzleSource source, TBoard& board);
+
+// What a drop brings: the first local file it names, else its text.
+struct DroppedPuzzle {
+    enum Kind { Nothing, File, Text };
+    Kind What = Nothing;
+    QString Content;  // the path (lossless, see platform/qt/path_text.h) or the text
+};
+DroppedPuzzle DroppedPuzzleOf(const QMimeData& data);
+
+}  // namespace mirabon::ui
