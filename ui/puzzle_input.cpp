@@ -1,7 +1,8 @@
 #include "ui/puzzle_input.h"
 
+#include <optional>
+
 #include <QMimeData>
-#include <QUrl>
 
 #include "platform/messages.h"
 #include "platform/qt/path_text.h"
@@ -29,16 +30,37 @@ bool PutPuzzleText(const QString& text, PuzzleSource source, TBoard& board)
     return true;
 }
 
+namespace {
+
+// The bytes of the name of the first local file in a text/uri-list; QUrl
+// would put U+FFFD for the bytes of a name that are not UTF-8.
+std::optional<QByteArray> FirstLocalFile(const QByteArray& uriList)
+{
+    for (const QByteArray& entry : uriList.split('\n')) {
+        const QByteArray uri = entry.trimmed();
+        if (!uri.toLower().startsWith("file:"))
+            continue;
+        QByteArray path = uri.mid(5);
+        if (path.startsWith("//")) {
+            const qsizetype slash = path.indexOf('/', 2);
+            const QByteArray host = path.mid(2, slash - 2);
+            if (slash < 0 || !(host.isEmpty() || host == "localhost"))
+                continue;  // a file of another machine
+            path = path.mid(slash);
+        }
+        return QByteArray::fromPercentEncoding(path);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 DroppedPuzzle DroppedPuzzleOf(const QMimeData& data)
 {
-    for (const QUrl& url : data.urls()) {
-        if (url.isLocalFile()) {
-            // The name's own bytes: a name that is not UTF-8 arrives percent-encoded.
-            const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toUtf8());
-            return {DroppedPuzzle::File, platform::PathText(std::string_view(path.constData(), path.size()))};
-        }
-    }
-    if (data.hasText())
+    if (const std::optional<QByteArray> path = FirstLocalFile(data.data("text/uri-list")))
+        return {DroppedPuzzle::File, platform::PathText(std::string_view(path->constData(), path->size()))};
+    // Not hasText(), which also takes the text of a web link.
+    if (data.hasFormat("text/plain"))
         return {DroppedPuzzle::Text, data.text()};
     return {};
 }

@@ -295,7 +295,7 @@ private slots:
         QCOMPARE(Selected(), QPoint(0, 5));
     }
 
-    // "0" empties the selected cell; digits need a selected cell; other arrows do nothing.
+    // "0" empties the selected cell; digits need a selected cell.
     void digitKeys()
     {
         QTest::keyClick(Native(), Qt::Key_5);
@@ -305,9 +305,6 @@ private slots:
         QCOMPARE(CellAt(1, 1), 9);
         QTest::keyClick(Native(), Qt::Key_0);
         QCOMPARE(CellAt(1, 1), 0);
-        for (const Qt::Key arrow : {Qt::Key_Down, Qt::Key_Left, Qt::Key_Right})
-            QTest::keyClick(Native(), arrow);
-        QCOMPARE(Selected(), QPoint(1, 1));
     }
 
     // The keys still reach the focused button: Space presses it, Enter too.

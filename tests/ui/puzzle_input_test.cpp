@@ -1,0 +1,567 @@
+// Puzzles brought into the main window from outside, and the keys beyond the
+// digits and Up, on the offscreen platform: paste, drops, the file the
+// program is started with, moving the selection, emptying a cell, the
+// command shortcuts and full-width digits. Also the window program's
+// command line, run as a process.
+
+#include <memory>
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QUrl>
+#include <QWindow>
+
+#include "common/board_text.h"
+#include "common/temp_dir.h"
+#include "common/worked_puzzle.h"
+#include "engine/board.h"
+#include "platform/qt/path_text.h"
+#include "puzzlefile/puzzle_text_file.h"
+#include "ui/board_view.h"
+#include "ui/command_line.h"
+#include "ui/main_window.h"
+#include "ui/read_file_dialog.h"
+#include "ui_test_support.h"
+
+using mirabon::BoardMode;
+using mirabon::CellIndex;
+using mirabon::CellPosition;
+using mirabon::TBoard;
+using mirabon::testing::Child;
+using mirabon::testing::Items;
+using mirabon::testing::ModalSteps;
+using mirabon::testing::PathBox;
+using mirabon::testing::ReadingOrder;
+using mirabon::testing::TempDir;
+using mirabon::testing::WriteBytes;
+using mirabon::ui::BoardView;
+using mirabon::ui::CommandLine;
+using mirabon::ui::MainWindow;
+
+namespace {
+
+using mirabon::testing::kWorkedPuzzle;
+
+// kWorkedPuzzle as 81 digits, 0 for an empty cell.
+QString WorkedDigits()
+{
+    return QString(kWorkedPuzzle).replace('.', '0');
+}
+
+const QString kOtherPuzzle =
+    "1...............................................................................2";
+
+// The worked puzzle as a forum post shows it: a title, a grid with rules,
+// full-width digits in one row.
+const QString kForumPost = QString::fromUtf8(
+    "Puzzle of the day (easy)\n"
+    "> 5 3 . | . 7 . | . . .\n"
+    "> ６ . . | １ ９ ５ | . . .\n"
+    "> . 9 8 | . . . | . 6 .\n"
+    "> ------+-------+------\n"
+    "> 8 . . | . 6 . | . . 3\n"
+    "> 4 . . | 8 . 3 | . . 1\n"
+    "> 7 . . | . 2 . | . . 6\n"
+    "> ------+-------+------\n"
+    "> . 6 . | . . . | 2 8 .\n"
+    "> . . . | 4 1 9 | . . 5\n"
+    "> . . . | . 8 . | . 7 9\n"
+    "source: the local paper\n");
+
+// Drop data as the desktop's drops bring it: each format's bytes as sent.
+// (QMimeData's own setData would parse a URI list, replacing the bytes of a
+// name that are not UTF-8.)
+class RawDropData : public QMimeData {
+public:
+    void SetRaw(const QString& format, const QByteArray& bytes) { raw_[format] = bytes; }
+    QStringList formats() const override { return raw_.keys(); }
+    bool hasFormat(const QString& format) const override { return raw_.contains(format); }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType type) const override
+    {
+        if (!raw_.contains(format))
+            return {};
+        if (type.id() == QMetaType::QString)
+            return QString::fromUtf8(raw_[format]);
+        return raw_[format];
+    }
+
+private:
+    QMap<QString, QByteArray> raw_;
+};
+
+// Counts the paint events of the main window that reach the board.
+class BoardPaints : public QObject {
+public:
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            Count += static_cast<QPaintEvent*>(e)->region().intersects(BoardView::area());
+        return false;
+    }
+};
+
+}  // namespace
+
+class PuzzleInputTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<TempDir> dir;
+
+    const TBoard& Board() const { return window->board(); }
+    int CellAt(int column, int row) const
+    {
+        return Board().Cells[static_cast<std::size_t>(CellIndex(column, row))];
+    }
+    QPoint Selected() const { return {Board().SelectedCell.Column, Board().SelectedCell.Row}; }
+    QWindow* Native() { return window->windowHandle(); }
+    void ClickCell(int column, int row)
+    {
+        QTest::mouseClick(Native(), Qt::LeftButton, {}, BoardView::cellRect(column, row).center());
+    }
+    // A board in mode Solved with a selected cell and a copy, to see what a
+    // new puzzle replaces and what it keeps.
+    TBoard SolvedBoard()
+    {
+        TBoard board;
+        board.Cells = mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedSolution);
+        board.PreSolveCopy = mirabon::testing::CellsFromReadingOrder(kWorkedPuzzle);
+        board.Mode = BoardMode::Solved;
+        board.SelectedCell = {3, 4};
+        window->setBoard(board);
+        return board;
+    }
+    // As the desktop delivers a drop: the drag enters, then drops.
+    void Drop(const QMimeData& data)
+    {
+        QDragEnterEvent enter(QPoint(200, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(200, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &drop);
+        QVERIFY(drop.isAccepted());
+    }
+
+private slots:
+    void init()
+    {
+        window = std::make_unique<MainWindow>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        dir = std::make_unique<TempDir>();
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        dir.reset();
+    }
+
+    // Ctrl+V and Shift+Insert: the puzzle found replaces the board, even a solved one (mode
+    // Editing, no selection, the copy kept, one redraw); no puzzle or several: an error box,
+    // the board untouched.
+    void paste_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("cells");  // 81 digits; empty: the board stays
+        QTest::addColumn<QString>("message");
+        // clang-format off
+        QTest::newRow("line form, Ctrl+V") << QString(kWorkedPuzzle) << QKeySequence("Ctrl+V") << WorkedDigits() << "";
+        QTest::newRow("forum grid, Shift+Insert") << kForumPost << QKeySequence("Shift+Ins") << WorkedDigits() << "";
+        QTest::newRow("program's own text") << QString(mirabon::testing::kWorkedPuzzleText) << QKeySequence("Ctrl+V") << WorkedDigits() << "";
+        QTest::newRow("no puzzle") << "shopping: eggs, milk" << QKeySequence("Ctrl+V") << "" << "クリップボードにパズルがありません";
+        QTest::newRow("empty clipboard") << "" << QKeySequence("Shift+Ins") << "" << "クリップボードにパズルがありません";
+        QTest::newRow("two puzzles") << QString(kWorkedPuzzle) + "\n" + kOtherPuzzle << QKeySequence("Ctrl+V") << "" << "クリップボードに複数のパズルがあります";
+        // clang-format on
+    }
+    void paste()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, cells);
+        QFETCH(QString, message);
+        const TBoard before = SolvedBoard();
+        QApplication::clipboard()->setText(clipboard);
+        QTest::qWait(20);
+        BoardPaints paints;
+        window->installEventFilter(&paints);
+        ModalSteps boxes;
+        if (!message.isEmpty())
+            boxes.AnswerBox();
+        QTest::keySequence(Native(), keys);
+        QVERIFY(boxes.AllDone());
+        if (message.isEmpty()) {
+            QVERIFY(boxes.Boxes.empty());
+            QCOMPARE(QString::fromStdString(ReadingOrder(Board().Cells)), cells);
+            QCOMPARE(Board().Mode, BoardMode::Editing);
+            QCOMPARE(Selected(), QPoint(-1, -1));
+            QVERIFY(Board().PreSolveCopy == before.PreSolveCopy);
+            QTRY_COMPARE(paints.Count, 1);
+            QTest::qWait(50);
+            QCOMPARE(paints.Count, 1);
+            QCOMPARE(QApplication::focusWidget(), Child(window.get(), "closeButton"));
+        } else {
+            QCOMPARE(boxes.Boxes.size(), std::size_t{1});
+            QCOMPARE(boxes.Boxes[0].Title, QString("エラー"));
+            QCOMPARE(boxes.Boxes[0].Text, message);
+            QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::Critical);
+            QVERIFY(Board().Cells == before.Cells);
+            QCOMPARE(Board().Mode, BoardMode::Solved);
+            QCOMPARE(Selected(), QPoint(3, 4));
+        }
+        window->removeEventFilter(&paints);
+    }
+
+    // A dropped file is read as by the read dialog's OK, in the text format or another form,
+    // and its path goes to the top of the read history and into the dialog's text; one that
+    // cannot be read gives the read dialog's warning and changes nothing.
+    void dropAFile_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("content");  // empty: no file
+        QTest::addColumn<QString>("cells");
+        // clang-format off
+        QTest::newRow("text format") << QByteArray("a.txt") << QByteArray(mirabon::testing::kWorkedPuzzleText) << WorkedDigits();
+        QTest::newRow("line form") << QByteArray("line.txt") << QByteArray(kWorkedPuzzle) + " #1 easy\n" << WorkedDigits();
+        QTest::newRow("forum grid, name not UTF-8") << QByteArray("grid\xff.txt") << kForumPost.toUtf8() << WorkedDigits();
+        QTest::newRow("missing file") << QByteArray("missing.txt") << QByteArray() << QString();
+        // clang-format on
+    }
+    void dropAFile()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, cells);
+        const std::string path = dir->File(name.toStdString());
+        const QString pathText = mirabon::platform::PathText(path);
+        if (!content.isEmpty())
+            WriteBytes(path, content.toStdString());
+        QComboBox& history = PathBox(window->readFileDialog());
+        history.addItems({"old", pathText});
+        history.setCurrentText("typed");
+        const TBoard before = SolvedBoard();
+
+        // As a file manager sends it: the name's bytes percent-encoded, CR LF.
+        RawDropData data;
+        data.SetRaw("text/uri-list", "# dragged\r\nhttps://example.org/puzzle.txt\r\nfile://" +
+                                          QByteArray::fromStdString(path).toPercentEncoding("/") +
+                                          "\r\nfile:///tmp/second.txt\r\n");
+        data.SetRaw("text/plain", "not read: the file comes first");
+        ModalSteps boxes;
+        if (cells.isEmpty())
+            boxes.AnswerBox();
+        Drop(data);
+        if (cells.isEmpty()) {
+            QTRY_VERIFY(boxes.AllDone());
+            QCOMPARE(boxes.Boxes.size(), std::size_t{1});
+            QCOMPARE(boxes.Boxes[0].Title, QString("ファイルオープン　エラー"));
+            QCOMPARE(boxes.Boxes[0].Text, QString("ファイルを開けません"));
+            QVERIFY(Board().Cells == before.Cells);
+            QCOMPARE(Items(history), QStringList({"old", pathText}));
+            QCOMPARE(history.currentText(), QString("typed"));
+        } else {
+            QTRY_COMPARE(QString::fromStdString(ReadingOrder(Board().Cells)), cells);
+            QVERIFY(boxes.Boxes.empty());
+            QCOMPARE(Board().Mode, BoardMode::Editing);
+            QCOMPARE(Items(history), QStringList({pathText, "old"}));
+            QCOMPARE(history.currentText(), pathText);
+            QCOMPARE(mirabon::platform::PathBytes(history.currentText()), path);
+        }
+        QVERIFY(!window->readFileDialog()->isVisible());
+    }
+
+    // Dropped text is taken like the clipboard's, with its own message.
+    void dropText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        // clang-format off
+        QTest::newRow("forum grid") << kForumPost << "";
+        QTest::newRow("no puzzle") << "hello" << "ドロップされたテキストにパズルがありません";
+        QTest::newRow("two puzzles") << kOtherPuzzle + " " + kWorkedPuzzle << "ドロップされたテキストに複数のパズルがあります";
+        // clang-format on
+    }
+    void dropText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        const TBoard before = SolvedBoard();
+        QMimeData data;
+        data.setText(text);
+        ModalSteps boxes;
+        if (!message.isEmpty())
+            boxes.AnswerBox();
+        Drop(data);
+        if (message.isEmpty()) {
+            QTRY_COMPARE(QString::fromStdString(ReadingOrder(Board().Cells)), WorkedDigits());
+            QCOMPARE(Board().Mode, BoardMode::Editing);
+            QCOMPARE(Selected(), QPoint(-1, -1));
+        } else {
+            QTRY_VERIFY(boxes.AllDone());
+            QCOMPARE(boxes.Boxes.size(), std::size_t{1});
+            QCOMPARE(boxes.Boxes[0].Text, message);
+            QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::Critical);
+            QVERIFY(Board().Cells == before.Cells);
+        }
+        QVERIFY(PathBox(window->readFileDialog()).count() == 0);
+    }
+
+    // A drag is welcome when it brings a local file or text, not otherwise.
+    void dragEnterAcceptsFilesAndText_data()
+    {
+        QTest::addColumn<QList<QUrl>>("urls");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        // clang-format off
+        QTest::newRow("local file") << QList<QUrl>{QUrl::fromLocalFile("/tmp/p.txt")} << QString() << true;
+        QTest::newRow("localhost file") << QList<QUrl>{QUrl("file://localhost/tmp/p.txt")} << QString() << true;
+        QTest::newRow("another machine's file") << QList<QUrl>{QUrl("file://server/tmp/p.txt")} << QString() << false;
+        QTest::newRow("text") << QList<QUrl>{} << "53..7" << true;
+        QTest::newRow("web link only") << QList<QUrl>{QUrl("https://example.org/p.txt")} << QString() << false;
+        QTest::newRow("image only") << QList<QUrl>{} << QString() << false;
+        // clang-format on
+    }
+    void dragEnterAcceptsFilesAndText()
+    {
+        QFETCH(QList<QUrl>, urls);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        QMimeData data;
+        if (!urls.isEmpty())
+            data.setUrls(urls);
+        if (!text.isNull())
+            data.setText(text);
+        if (urls.isEmpty() && text.isNull())
+            data.setImageData(QImage(4, 4, QImage::Format_RGB32));
+        QDragEnterEvent enter(QPoint(200, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        enter.setAccepted(false);
+        QApplication::sendEvent(window.get(), &enter);
+        QCOMPARE(enter.isAccepted(), accepted);
+    }
+
+    // The file the program is started with is read as a dropped one, its path at the top of the
+    // read history, after the saved settings have filled it; an unreadable one is reported.
+    void startFile()
+    {
+        const std::string path = dir->File("line.txt");
+        WriteBytes(path, std::string(kWorkedPuzzle) + "\n");
+        window->readFileDialog()->addToHistory({"saved"});
+        window->openPuzzleFile(QString::fromStdString(path));
+        QCOMPARE(QString::fromStdString(ReadingOrder(Board().Cells)), WorkedDigits());
+        QCOMPARE(Items(PathBox(window->readFileDialog())), QStringList({QString::fromStdString(path), "saved"}));
+
+        ModalSteps boxes;
+        boxes.AnswerBox();
+        window->openPuzzleFile(QString::fromStdString(dir->File("missing.txt")));
+        QVERIFY(boxes.AllDone());
+        QCOMPARE(boxes.Boxes.size(), std::size_t{1});
+        QCOMPARE(boxes.Boxes[0].Text, QString("ファイルを開けません"));
+        QCOMPARE(QString::fromStdString(ReadingOrder(Board().Cells)), WorkedDigits());
+    }
+
+    // Left, Right and Down move a selected cell one cell and stop at the edge, without moving
+    // the focus; with no cell on the board selected they go to the focused button as before.
+    void arrowsMoveTheSelection_data()
+    {
+        QTest::addColumn<QPoint>("from");  // (-1,-1): nothing selected
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QPoint>("to");
+        // clang-format off
+        QTest::newRow("left") << QPoint(4, 4) << int(Qt::Key_Left) << QPoint(3, 4);
+        QTest::newRow("right") << QPoint(4, 4) << int(Qt::Key_Right) << QPoint(5, 4);
+        QTest::newRow("down") << QPoint(4, 4) << int(Qt::Key_Down) << QPoint(4, 5);
+        QTest::newRow("left at the edge") << QPoint(0, 2) << int(Qt::Key_Left) << QPoint(0, 2);
+        QTest::newRow("right at the edge") << QPoint(8, 2) << int(Qt::Key_Right) << QPoint(8, 2);
+        QTest::newRow("down at the edge") << QPoint(2, 8) << int(Qt::Key_Down) << QPoint(2, 8);
+        QTest::newRow("nothing selected") << QPoint(-1, -1) << int(Qt::Key_Down) << QPoint(-1, -1);
+        // clang-format on
+    }
+    void arrowsMoveTheSelection()
+    {
+        QFETCH(QPoint, from);
+        QFETCH(int, key);
+        QFETCH(QPoint, to);
+        TBoard board = Board();
+        board.SelectedCell = {from.x(), from.y()};
+        window->setBoard(board);
+        QPushButton* focused = Child(window.get(), "solveButton");
+        focused->setFocus();
+        QTest::qWait(20);
+        BoardPaints paints;
+        window->installEventFilter(&paints);
+        QTest::keyClick(Native(), static_cast<Qt::Key>(key));
+        QCOMPARE(Selected(), to);
+        if (from.x() >= 0) {
+            QCOMPARE(QApplication::focusWidget(), focused);
+            QTRY_VERIFY(paints.Count > 0);
+        } else {
+            QVERIFY(QApplication::focusWidget() != focused);
+        }
+        window->removeEventFilter(&paints);
+    }
+
+    // Up keeps its own rule: no floor, no redraw (the other arrows above redraw).
+    void upKeepsItsRule()
+    {
+        ClickCell(5, 0);
+        QTest::keyClick(Native(), Qt::Key_Up);
+        QCOMPARE(Selected(), QPoint(5, -1));
+        QTest::keyClick(Native(), Qt::Key_Down);  // no cell on the board: nothing
+        QCOMPARE(Selected(), QPoint(5, -1));
+    }
+
+    // Delete and Backspace empty the selected cell; with none selected they change nothing.
+    void deleteAndBackspaceEmptyTheCell_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Delete") << int(Qt::Key_Delete);
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace);
+    }
+    void deleteAndBackspaceEmptyTheCell()
+    {
+        QFETCH(int, key);
+        mirabon::testing::SetCells(*window, mirabon::testing::CellsFromReadingOrder(kWorkedPuzzle));
+        QTest::keyClick(Native(), static_cast<Qt::Key>(key));
+        QCOMPARE(QString::fromStdString(ReadingOrder(Board().Cells)), WorkedDigits());
+        ClickCell(1, 0);  // 3 becomes 4
+        QTest::keyClick(Native(), static_cast<Qt::Key>(key));
+        QCOMPARE(CellAt(1, 0), 0);
+        QCOMPARE(Selected(), QPoint(1, 0));
+        QCOMPARE(CellAt(0, 0), 5);
+    }
+
+    // Keypad digits and full-width digits, as key text or from an input method, type digits;
+    // other full-width characters do not.
+    void otherDigits()
+    {
+        ClickCell(2, 2);
+        QTest::keyClick(Native(), Qt::Key_7, Qt::KeypadModifier);
+        QCOMPARE(CellAt(2, 2), 7);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("８"));
+        QApplication::sendEvent(Native(), &press);
+        QCOMPARE(CellAt(2, 2), 8);
+
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8("５"));
+        QApplication::sendEvent(QApplication::focusWidget(), &commit);
+        QCOMPARE(CellAt(2, 2), 5);
+        QInputMethodEvent other;
+        other.setCommitString(QString::fromUtf8("Ａ"));
+        QApplication::sendEvent(QApplication::focusWidget(), &other);
+        QCOMPARE(CellAt(2, 2), 5);
+        QInputMethodEvent zero;
+        zero.setCommitString(QString::fromUtf8("０"));
+        QApplication::sendEvent(QApplication::focusWidget(), &zero);
+        QCOMPARE(CellAt(2, 2), 0);
+    }
+
+    // Ctrl+Z is 解く前に戻す while that button is enabled, and nothing after it.
+    void ctrlZUndoesTheSolve()
+    {
+        mirabon::testing::SetCells(*window, mirabon::testing::CellsFromReadingOrder(kWorkedPuzzle));
+        QTest::mouseClick(Child(window.get(), "solveButton"), Qt::LeftButton);
+        QCOMPARE(Board().Mode, BoardMode::Solved);
+        QTest::keyClick(Native(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(QString::fromStdString(ReadingOrder(Board().Cells)), WorkedDigits());
+        QCOMPARE(Board().Mode, BoardMode::Unsolved);
+        QVERIFY(!Child(window.get(), "undoButton")->isEnabled());
+        ClickCell(0, 0);  // 5 becomes 6
+        QTest::keyClick(Native(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(CellAt(0, 0), 6);
+    }
+
+    // Ctrl+C is クリップボードへの書き出し: the board's text on the clipboard.
+    void ctrlCCopiesTheBoard()
+    {
+        mirabon::testing::SetCells(*window, mirabon::testing::CellsFromReadingOrder(kWorkedPuzzle));
+        QApplication::clipboard()->setText("before");
+        QTest::keyClick(Native(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text().toStdString(), std::string(mirabon::testing::kWorkedPuzzleText));
+        QCOMPARE(QApplication::focusWidget(), Child(window.get(), "closeButton"));
+    }
+
+    // The command line: --help and --version win wherever they stand; one file; the rest is
+    // unusable.
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("file");
+        // clang-format off
+        QTest::newRow("nothing") << QStringList{} << int(CommandLine::Run) << "";
+        QTest::newRow("a file") << QStringList{"p.txt"} << int(CommandLine::Run) << "p.txt";
+        QTest::newRow("a file named like an option") << QStringList{"--", "--help"} << int(CommandLine::Run) << "--help";
+        QTest::newRow("--help") << QStringList{"--help"} << int(CommandLine::Help) << "";
+        QTest::newRow("-h after a file") << QStringList{"p.txt", "-h"} << int(CommandLine::Help) << "";
+        QTest::newRow("--help after a toolkit option") << QStringList{"-stylesheet", "s.qss", "--help"} << int(CommandLine::Help) << "";
+        QTest::newRow("--version") << QStringList{"--version"} << int(CommandLine::Version) << "";
+        QTest::newRow("unknown option") << QStringList{"--solve"} << int(CommandLine::Unusable) << "";
+        QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << int(CommandLine::Unusable) << "";
+        // clang-format on
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        QFETCH(QString, file);
+        const CommandLine line = mirabon::ui::ParseCommandLine(QStringList{"mirabon"} + arguments);
+        QCOMPARE(int(line.What), action);
+        QCOMPARE(line.File, file);
+        QCOMPARE(line.Error.isEmpty(), action != CommandLine::Unusable);
+    }
+
+    // The program answers --help and --version on standard output before it opens a display:
+    // with none to open, it still succeeds. A bad option is refused with status 2.
+    void programAnswersWithoutAWindow_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");  // a line the standard output holds
+        QTest::addColumn<QString>("err");  // a line the standard error holds
+        // clang-format off
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "  -h, --help     この使い方を表示して終了します" << "";
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << "mirabon " MIRABON_VERSION << "";
+        QTest::newRow("bad option") << QStringList{"--bogus"} << 2 << "" << "mirabon: 不明なオプションです: --bogus";
+        // clang-format on
+    }
+    void programAnswersWithoutAWindow()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+        // Help and version must not need this; the bad option is found after the start-up.
+        environment.insert("QT_QPA_PLATFORM", status == 0 ? "xcb" : "offscreen");
+        program.setProcessEnvironment(environment);
+        program.start(MIRABON_PROGRAM, arguments);
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), status);
+        const QStringList outLines = QString::fromUtf8(program.readAllStandardOutput()).split('\n');
+        const QStringList errLines = QString::fromUtf8(program.readAllStandardError()).split('\n');
+        if (!out.isEmpty())
+            QVERIFY2(outLines.contains(out), qPrintable(outLines.join('\n')));
+        if (!err.isEmpty())
+            QVERIFY2(errLines.contains(err), qPrintable(errLines.join('\n')));
+        if (status != 0)
+            QCOMPARE(outLines, QStringList{""});
+    }
+};
+
+MIRABON_QTEST_MAIN(PuzzleInputTest)
+#include "puzzle_input_test.moc"
