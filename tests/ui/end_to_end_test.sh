@@ -2,7 +2,9 @@
 # Drives the built program on a virtual X server with a window manager, as a
 # person would: clicks cells, reads, solves and writes puzzles through the
 # dialogs, moves and resizes the window, closes it, starts the program again
-# and finds its paths, histories and placement restored. Run inside xvfb-run.
+# and finds its paths, histories and placement restored; pastes a puzzle copied
+# with xclip, and starts with a puzzle file named on the command line. Run
+# inside xvfb-run.
 # Usage: end_to_end_test.sh <mirabon> <output folder>
 # MIRABON_PROGRAM_WRAPPER runs the program under another command (valgrind);
 # MIRABON_E2E_SLOWDOWN (a whole number) stretches every wait for it.
@@ -190,8 +192,36 @@ xdotool windowactivate --sync "$question" key Return
 wait_gone "ファイルへの書き出し"
 expect_file "$files/clicks.txt" "$(zeros "$puzzle_b")"
 
+# Paste: the line form copied with xclip, then Ctrl+V.
+printf '%s\n' "$puzzle_a" | xclip -selection clipboard
+xdotool windowactivate --sync "$main" key ctrl+v
+pause 0.3
+write_dialog "$files/pasted.txt"
+wait_gone "ファイルへの書き出し"
+expect_file "$files/pasted.txt" "$(zeros "$puzzle_a")"
+
 click "$main" 510 22                           # 閉じる
 finish "the close button"
+
+# ---- third run: started with a line-form file; a full-width ５ typed into a
+# selected cell, then the arrows move the yellow selection.
+printf '%s #1 easy\n' "$puzzle_a" >"$files/line.txt"
+"${wrapper[@]}" "$program" "$files/line.txt" &
+pid=$!
+main=$(find_window "Mirabon（Ver1.01）") || fail "the main window did not appear with a file"
+click "$main" 155 125                          # cell (2,0), empty: 1 and selected
+xdotool type --delay 80 "５"
+xdotool key --delay 80 Right Down
+pause 0.3
+import -window root "$out/arrows.png"
+read -r ox oy _ _ < <(geometry "$main")
+[[ $(pixel "$out/arrows.png" $((ox + 220)) $((oy + 190))) == "FFFF00" ]] || fail "selection not moved to (3,1)"
+[[ $(pixel "$out/arrows.png" $((ox + 170)) $((oy + 140))) != "FFFF00" ]] || fail "(2,0) still selected"
+write_dialog "$files/started.txt"
+wait_gone "ファイルへの書き出し"
+expect_file "$files/started.txt" "$(zeros "${puzzle_a:0:2}5${puzzle_a:3}")"
+click "$main" 510 22
+finish "the close button after starting with a file"
 trap - EXIT
 kill $wm 2>/dev/null || true
-echo "end-to-end: editing, dialogs, solve, settings across two runs passed"
+echo "end-to-end: editing, dialogs, solve, settings across two runs, paste, start file passed"

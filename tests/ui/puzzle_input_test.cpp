@@ -281,6 +281,42 @@ private slots:
         QVERIFY(!window->readFileDialog()->isVisible());
     }
 
+    // The read dialog's OK keeps the text format's rules for a file with a TAB and reads a
+    // puzzle in another form from a file without one; a file with neither still reads as an
+    // empty board, as before.
+    void readDialogReadsOtherForms_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("cells");
+        // clang-format off
+        QTest::newRow("line form") << QByteArray(kWorkedPuzzle) + "\n" << WorkedDigits();
+        QTest::newRow("forum grid") << kForumPost.toUtf8() << WorkedDigits();
+        QTest::newRow("line form with a TAB comment: text format") << QByteArray(kWorkedPuzzle) + "\t#1 easy\n" << QString(81, '0');
+        QTest::newRow("no puzzle") << QByteArray("hello\n") << QString(81, '0');
+        // clang-format on
+    }
+    void readDialogReadsOtherForms()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, cells);
+        const std::string path = dir->File("puzzle.txt");
+        WriteBytes(path, content.toStdString());
+        SolvedBoard();
+        window->readFileDialog()->setPath(QString::fromStdString(path));
+        ModalSteps steps;
+        steps.OnModal<mirabon::ui::ReadFileDialog>([](mirabon::ui::ReadFileDialog* dialog) {
+            QTest::mouseClick(Child(dialog, "okButton"), Qt::LeftButton);
+        });
+        QTest::mouseClick(Child(window.get(), "readFileButton"), Qt::LeftButton);
+        QVERIFY(steps.AllDone());
+        QVERIFY(steps.Boxes.empty());
+        QVERIFY(!window->readFileDialog()->isVisible());
+        QCOMPARE(QString::fromStdString(ReadingOrder(Board().Cells)), cells);
+        QCOMPARE(Board().Mode, BoardMode::Editing);
+        QCOMPARE(Selected(), QPoint(3, 4));  // reading keeps the selection
+        QCOMPARE(Items(PathBox(window->readFileDialog())), QStringList({QString::fromStdString(path)}));
+    }
+
     // Dropped text is taken like the clipboard's, with its own message.
     void dropText_data()
     {
