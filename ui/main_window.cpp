@@ -14,6 +14,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/explain.h"
 #include "engine/solver.h"
 #include "platform/file_system.h"
 #include "platform/messages.h"
@@ -113,7 +114,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
 void MainWindow::setBoard(const TBoard& board)
 {
     board_ = board;
-    update();
+    boardChanged();
 }
 
 QPushButton* MainWindow::makeButton(const char* name, const QRect& geometry, const char* caption)
@@ -210,7 +211,7 @@ void MainWindow::pressCell(Qt::MouseButton button, QPoint at)
             value += 10;
     }
     board_.SelectedCell = *cell;
-    update();
+    boardChanged();
 }
 
 void MainWindow::lowerSelectedRow()
@@ -230,9 +231,11 @@ void MainWindow::typeCharacter(char32_t key)
 {
     if (key >= U'0' && key <= U'9') {
         const CellPosition selected = board_.SelectedCell;
-        if (selected.Column >= 0 && selected.Row >= 0)
+        if (selected.Column >= 0 && selected.Row >= 0) {
             board_.Cells[static_cast<std::size_t>(CellIndex(selected.Column, selected.Row))] =
                 static_cast<std::int32_t>(key - U'0');
+            boardChanged();
+        }
     } else if (platform::IsUpKeyDown()) {
         lowerSelectedRow();
     }
@@ -244,6 +247,12 @@ void MainWindow::clearBoard()
     ClearBoard(board_);
     undoButton_->setEnabled(true);
     board_.SelectedCell = CellPosition{};
+    boardChanged();
+}
+
+void MainWindow::boardChanged()
+{
+    boardView_.setNote({});
     update();
 }
 
@@ -251,6 +260,10 @@ void MainWindow::solve()
 {
     board_.SelectedCell = CellPosition{};
     SavePreSolveCopy(board_);
+    boardView_.setNote({});
+    // Before Solve fills in the cells; its message box comes first, the
+    // note after it.
+    const Explanation explanation = Explain(board_.Cells);
     switch (Solve(board_)) {
     case SolveResult::Success:
         undoButton_->setEnabled(true);
@@ -262,6 +275,7 @@ void MainWindow::solve()
         platform::ShowMessage("解がありません");
         break;
     }
+    boardView_.setNote(NoteFor(explanation));
     update();
 }
 
@@ -269,7 +283,7 @@ void MainWindow::undoSolve()
 {
     undoButton_->setEnabled(false);
     RestorePreSolveCopy(board_);
-    update();
+    boardChanged();
 }
 
 void MainWindow::showHelp()
@@ -281,7 +295,8 @@ void MainWindow::showHelp()
 
 void MainWindow::readFile()
 {
-    readFileDialog_->exec();
+    if (readFileDialog_->exec() == QDialog::Accepted)
+        boardChanged();
     update();
 }
 

@@ -33,6 +33,8 @@ public:
     const TBoard& board() const { return board_; }
     // Replaces the board and redraws it.
     void setBoard(const TBoard& board);
+    // The marks and the line about the last solve, until the board changes.
+    const SolveNote& solveNote() const { return boardView_.note(); }
 
     ReadFileDialog* readFileDialog() const { return readFileDialog_; }
     WriteFileDialog* writeFileDialog() const { return writeFileDialog_; }
@@ -76,6 +78,9 @@ private:
     // redraws.
     void typeCharacter(char32_t key);
     void lowerSelectedRow();
+    // Every change of the board ends here: the last solve's note no longer
+    // applies. Redraws.
+    void boardChanged();
 
     // The dialogs' path texts and histories and the window's placement from
     // the settings file. Top/Left are the frame's position, Width/Height its
