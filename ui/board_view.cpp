@@ -106,12 +106,17 @@ void BoardView::paint(QPainter& painter, const QPalette& palette, const QFont& f
                 continue;
             const bool highlighted =
                 solved ? value != board_.PreSolveCopy[index] : selected == CellPosition{c, r};
-            const bool isMarked = marked.test(index);
+            QColor background = highlighted ? highlight : windowColour;
+            QColor ink = textColour;
+            if (marked.test(index)) {
+                background = kMarkColour;
+                ink = kMarkedDigitColour;
+            }
             const QString text = QString::number(value);
             const QPoint origin = textOrigin(c, r);
             painter.fillRect(QRect(origin, QSize(metrics.horizontalAdvance(text), metrics.height())),
-                             isMarked ? kMarkColour : highlighted ? highlight : windowColour);
-            painter.setPen(isMarked ? kMarkedDigitColour : textColour);
+                             background);
+            painter.setPen(ink);
             painter.drawText(origin.x(), origin.y() + metrics.ascent(), text);
         }
     }

@@ -8,7 +8,8 @@ SolveNote NoteFor(const Explanation& explanation)
     case Verdict::Unique:
         break;
     case Verdict::Several:
-        return {{}, QString::fromUtf8("この問題には複数の解があります。表示しているのは探索順で最初の解です。")};
+        return {{},
+                QString::fromUtf8("この問題には複数の解があります。表示しているのは探索順で最初の解です。")};
     case Verdict::Clash:
         return {explanation.Cells, {}};
     case Verdict::Core:

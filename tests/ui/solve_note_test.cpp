@@ -22,6 +22,7 @@
 using mirabon::CellIndex;
 using mirabon::CellSet;
 using mirabon::testing::Child;
+using mirabon::testing::CountColour;
 using mirabon::testing::ModalSteps;
 using mirabon::ui::BoardView;
 using mirabon::ui::MainWindow;
@@ -38,8 +39,7 @@ constexpr char kDuplicateInRow[] =
     "...........................5...5.................................................";
 constexpr char kNoSolution[] =
     "25.......36.......47...........................1.................................";
-constexpr char kEmpty[] =
-    ".................................................................................";
+constexpr char kEmpty[] = ".................................................................................";
 
 }  // namespace
 
@@ -83,15 +83,6 @@ private:
     bool NoNote() const { return window->solveNote().Marked.none() && window->solveNote().Text.isEmpty(); }
 
     QImage Grab() { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-    static int Count(const QImage& image, const QRect& area, const QColor& colour)
-    {
-        int count = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                count += image.pixelColor(x, y) == colour;
-        return count;
-    }
 
     // The small text of the line is smoothed: its strokes are dark, not black.
     static int CountDark(const QImage& image, const QRect& area)
@@ -186,7 +177,8 @@ private slots:
         if (change == "press") {
             QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, BoardView::cellRect(0, 0).center());
         } else if (change == "clear" || change == "undo") {
-            QTest::mouseClick(Child(window.get(), change == "clear" ? "clearButton" : "undoButton"), Qt::LeftButton);
+            QTest::mouseClick(Child(window.get(), change == "clear" ? "clearButton" : "undoButton"),
+                              Qt::LeftButton);
         } else if (change == "read" || change == "cancel") {
             mirabon::testing::PathBox(window->readFileDialog()).setCurrentText(QString::fromStdString(file));
             steps.OnModal<mirabon::ui::ReadFileDialog>([&](mirabon::ui::ReadFileDialog* dialog) {
@@ -233,27 +225,27 @@ private slots:
                     markedCells += cell;
                     QCOMPARE(noted.pixelColor(inside.topLeft()), BoardView::kMarkColour);
                     QCOMPARE(noted.pixelColor(inside.bottomRight()), BoardView::kMarkColour);
-                    QVERIFY(Count(noted, inside, BoardView::kMarkedDigitColour) > 20);
-                    QCOMPARE(Count(noted, inside, textColour), 0);
+                    QVERIFY(CountColour(noted, inside, BoardView::kMarkedDigitColour) > 20);
+                    QCOMPARE(CountColour(noted, inside, textColour), 0);
                 } else {
-                    QCOMPARE(Count(noted, inside, BoardView::kMarkColour), 0);
-                    QCOMPARE(Count(noted, inside, BoardView::kMarkedDigitColour), 0);
+                    QCOMPARE(CountColour(noted, inside, BoardView::kMarkColour), 0);
+                    QCOMPARE(CountColour(noted, inside, BoardView::kMarkedDigitColour), 0);
                     if (given)
-                        QVERIFY(Count(noted, inside, textColour) > 20);
+                        QVERIFY(CountColour(noted, inside, textColour) > 20);
                 }
             }
 
         const QRect band = BoardView::noteArea();
         QCOMPARE(band, QRect(QPoint(BoardView::kLeft, 555), QPoint(BoardView::kRight - 1, 589)));
         QVERIFY(CountDark(noted, band) > 100);
-        QCOMPARE(Count(plain, band, windowColour), band.width() * band.height());
+        QCOMPARE(CountColour(plain, band, windowColour), band.width() * band.height());
         // Left-aligned at the board's edge, vertically inside the band with room to spare.
         QVERIFY(CountDark(noted, QRect(band.left(), band.top(), 12, band.height())) > 0);
         QCOMPARE(CountDark(noted, QRect(band.left(), band.top(), band.width(), 8)), 0);
         QCOMPARE(CountDark(noted, QRect(band.left(), band.bottom() - 7, band.width(), 8)), 0);
 
         QCOMPARE(DifferencesOutside(noted, plain, markedCells + band), 0);
-        QCOMPARE(Count(plain, plain.rect(), BoardView::kMarkColour), 0);
+        QCOMPARE(CountColour(plain, plain.rect(), BoardView::kMarkColour), 0);
     }
 
     // Clashing givens are marked without a line; several solutions give a line
@@ -265,18 +257,20 @@ private slots:
         Load(kDuplicateInRow);
         QVERIFY(Solve(true));
         QImage image = Grab();
-        QCOMPARE(image.pixelColor(BoardView::cellRect(0, 3).topLeft() + QPoint(5, 5)), BoardView::kMarkColour);
-        QCOMPARE(image.pixelColor(BoardView::cellRect(4, 3).topLeft() + QPoint(5, 5)), BoardView::kMarkColour);
-        QCOMPARE(Count(image, BoardView::area(), BoardView::kMarkColour),
-                 Count(image, BoardView::cellRect(0, 3), BoardView::kMarkColour) +
-                     Count(image, BoardView::cellRect(4, 3), BoardView::kMarkColour));
-        QCOMPARE(Count(image, band, windowColour), band.width() * band.height());
+        QCOMPARE(image.pixelColor(BoardView::cellRect(0, 3).topLeft() + QPoint(5, 5)),
+                 BoardView::kMarkColour);
+        QCOMPARE(image.pixelColor(BoardView::cellRect(4, 3).topLeft() + QPoint(5, 5)),
+                 BoardView::kMarkColour);
+        QCOMPARE(CountColour(image, BoardView::area(), BoardView::kMarkColour),
+                 CountColour(image, BoardView::cellRect(0, 3), BoardView::kMarkColour) +
+                     CountColour(image, BoardView::cellRect(4, 3), BoardView::kMarkColour));
+        QCOMPARE(CountColour(image, band, windowColour), band.width() * band.height());
 
         Load(kEmpty);
         QVERIFY(Solve(false));
         image = Grab();
-        QCOMPARE(Count(image, image.rect(), BoardView::kMarkColour), 0);
-        QVERIFY(Count(image, BoardView::area(), BoardView::kSolverColour) > 81 * 20);
+        QCOMPARE(CountColour(image, image.rect(), BoardView::kMarkColour), 0);
+        QVERIFY(CountColour(image, BoardView::area(), BoardView::kSolverColour) > 81 * 20);
         QVERIFY(CountDark(image, band) > 100);
     }
 };
