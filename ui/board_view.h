@@ -78,8 +78,9 @@ public:
     // The window colour is the palette's button colour (the window's own
     // background), the digits take the palette's window-text colour and the
     // face of font at kDigitPixelSize.
-    // Then the note's marks over their cells and its line in noteArea(), in
-    // font itself, while the board's cells are those the note was set on.
+    // The note's marked cells and their digits take the mark colours, and
+    // its line goes in noteArea() in font itself; both only while the
+    // board's cells are those the note was set on.
     void paint(QPainter& painter, const QPalette& palette, const QFont& font) const;
 
     // Shows the note on the board as it is now; an empty note shows nothing.
