@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "cli/puzzle_input.h"
+#include "engine/explain.h"
 #include "engine/solver.h"
 #include "puzzlefile/puzzle_line.h"
 #include "puzzlefile/puzzle_text_file.h"
@@ -64,6 +65,13 @@ constexpr char kUsage[] =
     "                      (nine lines of TAB-separated digits, CR LF, 171 bytes)\n"
     "  --count             also write the number of solutions: 0, 1 or 2+ (after\n"
     "                      a space, or on a line of its own after a text board)\n"
+    "  --explain           after each answer, a line saying why (none after\n"
+    "                      Malformed): unique; several (the grid written is the\n"
+    "                      first in the solver's order); clash and the cells of\n"
+    "                      the repeated digits (clash r1c2 r1c7); or core and a\n"
+    "                      minimal set of givens that alone has no solution\n"
+    "                      (core r2c3=5 r4c3=5 ...). Cells are r<row>c<column>,\n"
+    "                      1-9, in reading order\n"
     "  --convert           solve nothing: write each board as it was read, in\n"
     "                      the line form (. for empty cells) or, with --text, in\n"
     "                      the text format\n"
@@ -83,6 +91,7 @@ struct Options {
     std::optional<InputForm> form;
     bool text = false;
     bool count = false;
+    bool explain = false;
     bool convert = false;
     unsigned jobs = 0;
     std::vector<std::string> files;
@@ -230,6 +239,8 @@ Answer AnswerPuzzle(const Puzzle& puzzle, const Options& options)
             answer.Output.append(" ").append(text).append("\n");
         }
     }
+    if (options.explain)
+        answer.Output.append(ExplainLine(puzzle.Cells)).append("\n");
     return answer;
 }
 
@@ -356,11 +367,12 @@ private:
 // options itself, in the usual form, under the name argv[0].
 std::optional<int> ParseArguments(int argc, char** argv, Options& options)
 {
-    enum { kFormat = 256, kText, kCount, kConvert };
+    enum { kFormat = 256, kText, kCount, kExplain, kConvert };
     static const option kLongOptions[] = {
         {"format", required_argument, nullptr, kFormat},
         {"text", no_argument, nullptr, kText},
         {"count", no_argument, nullptr, kCount},
+        {"explain", no_argument, nullptr, kExplain},
         {"convert", no_argument, nullptr, kConvert},
         {"jobs", required_argument, nullptr, 'j'},
         {"help", no_argument, nullptr, 'h'},
@@ -389,6 +401,7 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& options)
             break;
         case kText: options.text = true; break;
         case kCount: options.count = true; break;
+        case kExplain: options.explain = true; break;
         case kConvert: options.convert = true; break;
         case 'j': {
             char* end = nullptr;

@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QPen>
 
+#include <utility>
+
 namespace mirabon::ui {
 
 QRect BoardView::cellRect(int column, int row)
@@ -66,6 +68,12 @@ void DrawGridLines(QPainter& painter)
 
 }  // namespace
 
+void BoardView::setNote(SolveNote note)
+{
+    note_ = std::move(note);
+    noteCells_ = board_.Cells;
+}
+
 void BoardView::paint(QPainter& painter, const QPalette& palette, const QFont& font) const
 {
     const QColor windowColour = palette.color(QPalette::Button);
@@ -73,18 +81,23 @@ void BoardView::paint(QPainter& painter, const QPalette& palette, const QFont& f
     painter.setRenderHint(QPainter::Antialiasing, false);
     const bool solved = board_.Mode == BoardMode::Solved;
     const QColor highlight = solved ? kSolverColour : kSelectionColour;
+    const bool noted = noteCells_ == board_.Cells;
+    const CellSet marked = noted ? note_.Marked : CellSet();
 
     FillOutlined(painter, area(), windowColour);
 
     const CellPosition selected = board_.SelectedCell;
     if (selected.IsOnBoard())
         FillOutlined(painter, cellRect(selected.Column, selected.Row), highlight);
+    for (int index = 0; index < kCellCount; ++index)
+        if (marked.test(static_cast<std::size_t>(index)))
+            painter.fillRect(cellRect(index / kLines, index % kLines), kMarkColour);
 
     QFont digitFont = font;
     digitFont.setPixelSize(kDigitPixelSize);
     painter.setFont(digitFont);
     const QFontMetrics metrics(digitFont);
-    painter.setPen(palette.color(QPalette::WindowText));
+    const QColor textColour = palette.color(QPalette::WindowText);
     for (int c = 0; c < kLines; ++c) {
         for (int r = 0; r < kLines; ++r) {
             const auto index = static_cast<std::size_t>(CellIndex(c, r));
@@ -93,15 +106,28 @@ void BoardView::paint(QPainter& painter, const QPalette& palette, const QFont& f
                 continue;
             const bool highlighted =
                 solved ? value != board_.PreSolveCopy[index] : selected == CellPosition{c, r};
+            QColor background = highlighted ? highlight : windowColour;
+            QColor ink = textColour;
+            if (marked.test(index)) {
+                background = kMarkColour;
+                ink = kMarkedDigitColour;
+            }
             const QString text = QString::number(value);
             const QPoint origin = textOrigin(c, r);
             painter.fillRect(QRect(origin, QSize(metrics.horizontalAdvance(text), metrics.height())),
-                             highlighted ? highlight : windowColour);
+                             background);
+            painter.setPen(ink);
             painter.drawText(origin.x(), origin.y() + metrics.ascent(), text);
         }
     }
 
     DrawGridLines(painter);
+
+    if (noted && !note_.Text.isEmpty()) {
+        painter.setFont(font);
+        painter.setPen(textColour);
+        painter.drawText(noteArea(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, note_.Text);
+    }
     painter.restore();
 }
 

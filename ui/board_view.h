@@ -8,6 +8,7 @@
 //            |0,1 |              |     16 right of and 5 below the corner
 //            ...                 |
 //            +-------- ... ------+ (480,550)
+//            a note about the last solve, one line in y [555, 590)
 
 #include <optional>
 
@@ -16,6 +17,7 @@
 #include <QRect>
 
 #include "engine/board.h"
+#include "ui/solve_note.h"
 
 class QPainter;
 class QFont;
@@ -36,11 +38,18 @@ public:
     static constexpr int kThickLineWidth = 4;  // lines 0, 3, 6, 9: the frame and the box borders
     static constexpr int kThinLineWidth = 2;
     static constexpr int kDigitPixelSize = 32;  // 24 points at 96 dots per inch
+    // The free band between the board and the window's bottom edge.
+    static constexpr int kNoteTop = 555;
+    static constexpr int kNoteBottom = 590;  // not part of the band
 
     // The highlight of the selected cell outside mode Solved, and of the
     // solver's digits in mode Solved.
     static inline const QColor kSelectionColour{0xFF, 0xFF, 0x00};  // yellow
     static inline const QColor kSolverColour{0x00, 0xFF, 0xFF};     // cyan
+    // A given that a solve's note points at: the whole cell light red, the
+    // digit dark red on it (contrast above 4.5 : 1).
+    static inline const QColor kMarkColour{0xFF, 0xD0, 0xD0};
+    static inline const QColor kMarkedDigitColour{0xB0, 0x00, 0x00};
 
     explicit BoardView(const TBoard& board) : board_(board) {}
 
@@ -56,6 +65,10 @@ public:
     // The cell under a client point, or nothing when the point lies outside area().
     static std::optional<CellPosition> cellAt(QPoint point);
 
+    // Where the note's line goes: x from the board's left edge to its right
+    // edge, y in [555, 590), the text centred vertically.
+    static QRect noteArea() { return {kLeft, kNoteTop, kRight - kLeft, kNoteBottom - kNoteTop}; }
+
     // x (vertical line) or y (horizontal line) of grid line i, 0..9.
     static int gridLinePosition(int index);
     static int gridLineWidth(int index);
@@ -65,10 +78,21 @@ public:
     // The window colour is the palette's button colour (the window's own
     // background), the digits take the palette's window-text colour and the
     // face of font at kDigitPixelSize.
+    // The note's marked cells and their digits take the mark colours, and
+    // its line goes in noteArea() in font itself; both only while the
+    // board's cells are those the note was set on.
     void paint(QPainter& painter, const QPalette& palette, const QFont& font) const;
+
+    // Shows the note on the board as it is now; an empty note shows nothing.
+    void setNote(SolveNote note);
+    const SolveNote& note() const { return note_; }
 
 private:
     const TBoard& board_;
+    SolveNote note_;
+    // A change that forgot to drop the note must not leave it on a board it
+    // does not explain.
+    CellArray noteCells_{};
 };
 
 }  // namespace mirabon::ui

@@ -18,6 +18,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/explain.h"
 #include "engine/solver.h"
 #include "platform/file_system.h"
 #include "platform/messages.h"
@@ -124,7 +125,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
 void MainWindow::setBoard(const TBoard& board)
 {
     board_ = board;
-    update();
+    boardChanged();
 }
 
 QPushButton* MainWindow::makeButton(const char* name, const QRect& geometry, const char* caption)
@@ -215,6 +216,11 @@ bool MainWindow::useBoardKey(const QKeyEvent& event)
     case BoardKey::Undo: undoButton_->click(); return true;
     case BoardKey::Copy: copyButton_->click(); return true;
     case BoardKey::Paste: paste(); return true;
+    case BoardKey::EmptyCell:
+        if (!EditWithKey(key, board_))
+            return false;
+        boardChanged();
+        return true;
     default:
         if (!EditWithKey(key, board_))
             return false;
@@ -226,12 +232,13 @@ bool MainWindow::useBoardKey(const QKeyEvent& event)
 void MainWindow::paste()
 {
     if (PutPuzzleText(QGuiApplication::clipboard()->text(), PuzzleSource::Clipboard, board_))
-        update();
+        boardChanged();
 }
 
 void MainWindow::openPuzzleFile(const QString& path)
 {
-    readFileDialog_->readPuzzleFile(path);
+    if (readFileDialog_->readPuzzleFile(path))
+        boardChanged();
     update();
 }
 
@@ -252,7 +259,7 @@ void MainWindow::dropEvent(QDropEvent* event)
         if (dropped.What == DroppedPuzzle::File)
             openPuzzleFile(dropped.Content);
         else if (PutPuzzleText(dropped.Content, PuzzleSource::Drop, board_))
-            update();
+            boardChanged();
     }, Qt::QueuedConnection);
 }
 
@@ -276,7 +283,7 @@ void MainWindow::pressCell(Qt::MouseButton button, QPoint at)
             value += 10;
     }
     board_.SelectedCell = *cell;
-    update();
+    boardChanged();
 }
 
 void MainWindow::lowerSelectedRow()
@@ -296,8 +303,10 @@ void MainWindow::typeCharacter(char32_t key)
 {
     if (const std::optional<int> digit = DigitOf(key)) {
         const CellPosition selected = board_.SelectedCell;
-        if (selected.Column >= 0 && selected.Row >= 0)
+        if (selected.Column >= 0 && selected.Row >= 0) {
             board_.Cells[static_cast<std::size_t>(CellIndex(selected.Column, selected.Row))] = *digit;
+            boardChanged();
+        }
     } else if (platform::IsUpKeyDown()) {
         lowerSelectedRow();
     }
@@ -309,6 +318,12 @@ void MainWindow::clearBoard()
     ClearBoard(board_);
     undoButton_->setEnabled(true);
     board_.SelectedCell = CellPosition{};
+    boardChanged();
+}
+
+void MainWindow::boardChanged()
+{
+    boardView_.setNote({});
     update();
 }
 
@@ -316,6 +331,10 @@ void MainWindow::solve()
 {
     board_.SelectedCell = CellPosition{};
     SavePreSolveCopy(board_);
+    boardView_.setNote({});
+    // Before Solve fills in the cells; its message box comes first, the
+    // note after it.
+    const Explanation explanation = Explain(board_.Cells);
     switch (Solve(board_)) {
     case SolveResult::Success:
         undoButton_->setEnabled(true);
@@ -327,6 +346,7 @@ void MainWindow::solve()
         platform::ShowMessage("解がありません");
         break;
     }
+    boardView_.setNote(NoteFor(explanation));
     update();
 }
 
@@ -334,7 +354,7 @@ void MainWindow::undoSolve()
 {
     undoButton_->setEnabled(false);
     RestorePreSolveCopy(board_);
-    update();
+    boardChanged();
 }
 
 void MainWindow::showHelp()
@@ -346,7 +366,8 @@ void MainWindow::showHelp()
 
 void MainWindow::readFile()
 {
-    readFileDialog_->exec();
+    if (readFileDialog_->exec() == QDialog::Accepted)
+        boardChanged();
     update();
 }
 

@@ -33,6 +33,8 @@ public:
     const TBoard& board() const { return board_; }
     // Replaces the board and redraws it.
     void setBoard(const TBoard& board);
+    // The marks and the line about the last solve, until the board changes.
+    const SolveNote& solveNote() const { return boardView_.note(); }
 
     ReadFileDialog* readFileDialog() const { return readFileDialog_; }
     WriteFileDialog* writeFileDialog() const { return writeFileDialog_; }
@@ -90,6 +92,9 @@ private:
     // After keyDown: the keys of board_keys.h. True when the key was used
     // and goes no further.
     bool useBoardKey(const QKeyEvent& event);
+    // Every change of the board ends here: the last solve's note no longer
+    // applies. Redraws.
+    void boardChanged();
 
     // The dialogs' path texts and histories and the window's placement from
     // the settings file. Top/Left are the frame's position, Width/Height its

@@ -49,6 +49,11 @@ constexpr char kUniqueAsText[] =
     "8\t5\t9\t7\t6\t1\t4\t2\t3\r\n4\t2\t6\t8\t5\t3\t7\t9\t1\r\n7\t1\t3\t9\t2\t4\t8\t5\t6\r\n"
     "9\t6\t1\t5\t3\t7\t2\t8\t4\r\n2\t8\t7\t4\t1\t9\t6\t3\t5\r\n3\t4\t5\t2\t8\t6\t1\t7\t9\r\n";
 constexpr const char* kUniquePuzzleAsText = mirabon::testing::kWorkedPuzzleText;
+// 17 givens with one completion, but the 2 at r7c7 changed into a 5: no
+// completion, and these five givens alone already have none.
+constexpr char kNoSolutionPuzzle[] =
+    "000000010400000000020000000000050407008000300001090000300400500050100000000806000";
+constexpr char kNoSolutionCore[] = "core r4c5=5 r7c7=5 r8c2=5 r9c4=8 r9c6=6";
 
 std::string Lines(const std::vector<std::string>& lines)
 {
@@ -107,6 +112,14 @@ const std::vector<CliCase>& Cases()
          Lines({std::string(kUnique) + " 1", std::string(kSeveral) + " 2+", "InvalidGivens 0", "NoSolution 0",
                 "Malformed", "Malformed", std::string(kUnique) + " 1"}),
          1, {"puzzles.txt:5:", "puzzles.txt:6:"}},
+        {"ExplainFollowsEachAnswer", {"--explain", "puzzles.txt"}, "",
+         Lines({kUnique, "unique", kSeveral, "several", "InvalidGivens", "clash r1c1 r1c2", "NoSolution",
+                "core r1c1=1 r1c2=2 r1c3=3 r1c4=4 r1c5=5 r1c6=6 r1c7=7 r1c8=8 r6c9=9", "Malformed", "Malformed",
+                kUnique, "unique"}),
+         1, {"puzzles.txt:5:", "puzzles.txt:6:"}},
+        {"ExplainComesAfterTheCountAndTheTextBoard", {"--text", "--count", "--explain", "-"},
+         Lines({kNoSolutionPuzzle, kUniquePuzzle}),
+         std::string("NoSolution 0\n") + kNoSolutionCore + "\n" + kUniqueAsText + "1\nunique\n", 1, {}},
         {"StandardInputWhenNoFileIsNamed", {}, Lines({kSeveralPuzzle, kUniquePuzzle}),
          Lines({kSeveral, kUnique}), 0, {}},
         {"DashReadsStandardInputInItsPlace", {"one.txt", "-", "one.txt"}, Lines({kUniquePuzzle}),
@@ -205,8 +218,8 @@ TEST(MirabonSolveHelp, DescribesEveryOption)
 {
     const SolverRun run = RunSolver({"--help"}, "");
     EXPECT_EQ(run.status, 0);
-    for (const char* option : {"Usage: mirabon-solve", "--format text|line", "--text", "--count", "--convert",
-                               "--jobs N", "--version", "Exit status"})
+    for (const char* option : {"Usage: mirabon-solve", "--format text|line", "--text", "--count", "--explain",
+                               "core r2c3=5", "--convert", "--jobs N", "--version", "Exit status"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 

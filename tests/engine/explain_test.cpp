@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/board_text.h"
 #include "common/random_boards.h"
@@ -205,28 +207,47 @@ TEST(MinimalUnsolvableSet, IsMinimalOnClashingBoards)
     }
 }
 
-// Hard boards with one completion, from the forum's 2011 "hardest" list
-// (line number), each with one given changed so that none is left.
+// The checked-in hard case, present whether or not the shared data is.
+TEST(MinimalUnsolvableSet, IsMinimalOnTheSampleWithOneGivenChanged)
+{
+    const CellArray cells = CellsFromReadingOrder(kSampleWithR7C7Five);
+    ExpectMinimalUnsolvable(cells, MinimalUnsolvableSet(cells));
+}
+
+// Hard boards with one completion, from the forum's 2011 "hardest" list in
+// the shared benchmark data (not part of the project), each with one given
+// changed so that none is left.
 struct HardCase {
-    int line;
-    const char* puzzle;
+    int line;    // 1-based, in forum_hardest_1106.txt
     int column;  // 1-based, of the changed given
     int row;
     int digit;   // its new digit
 };
 
 const HardCase kHardCases[] = {
-    {1, "........8..3...4...9..2..6.....79.......612...6.5.2.7...8...5...1.....2.4.5.....3", 3, 2, 2},
-    {1, "........8..3...4...9..2..6.....79.......612...6.5.2.7...8...5...1.....2.4.5.....3", 7, 5, 8},
-    {150, "1..4..7....7..9..6.8.....5.....1....83..9......5..7.6.3.......5....4..92..2..56..", 6, 6, 2},
-    {242, "..3......4...8..36..8...1...4..6..73...9...1......2.....4.7..686........7....35..", 6, 9, 9},
-    {326, "..3......4...8..36..83..1...4..6..73...9...1......2.....4.7..686........7.....5..", 5, 7, 3},
+    {1, 3, 2, 2}, {1, 7, 5, 8}, {150, 6, 6, 2}, {242, 6, 9, 9}, {326, 5, 7, 3},
 };
+
+// Lines of a file, 1-based; empty when it cannot be read.
+std::vector<std::string> ReadLines(const std::string& path)
+{
+    std::ifstream file(path);
+    std::vector<std::string> lines{""};
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines.size() > 1 ? lines : std::vector<std::string>{};
+}
 
 TEST(MinimalUnsolvableSet, IsMinimalOnHardBoardsWithOneGivenChanged)
 {
+    const std::string path = std::string(MIRABON_SHARED_DATA_DIR) + "/forum_hardest_1106.txt";
+    const std::vector<std::string> lines = ReadLines(path);
+    if (lines.empty())
+        GTEST_SKIP() << "no benchmark data at " << path;
     for (const HardCase& c : kHardCases) {
-        CellArray cells = CellsFromReadingOrder(c.puzzle);
+        ASSERT_LT(static_cast<std::size_t>(c.line), lines.size()) << path;
+        const std::string puzzle = lines[static_cast<std::size_t>(c.line)].substr(0, 81);
+        CellArray cells = CellsFromReadingOrder(puzzle);
         ASSERT_EQ(CountSolutions(cells, 2), 1) << "line " << c.line;
         std::int32_t& changed = cells[static_cast<std::size_t>(CellIndex(c.column - 1, c.row - 1))];
         ASSERT_NE(changed, 0) << "line " << c.line;

@@ -19,6 +19,7 @@
 using mirabon::CellIndex;
 using mirabon::TBoard;
 using mirabon::testing::Child;
+using mirabon::testing::CountColour;
 using mirabon::ui::BoardView;
 using mirabon::ui::MainWindow;
 
@@ -57,15 +58,6 @@ private:
         const int value = window->board().Cells[static_cast<std::size_t>(CellIndex(column, row))];
         return {BoardView::textOrigin(column, row),
                 QSize(metrics.horizontalAdvance(QString::number(value)), metrics.height())};
-    }
-
-    int CountColour(const QImage& image, const QRect& area, const QColor& colour)
-    {
-        int count = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x)
-                count += image.pixelColor(x, y) == colour;
-        return count;
     }
 
 private slots:

@@ -64,6 +64,14 @@ pixel() {  # <image> <x> <y> -> RRGGBB
   convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6
 }
 
+note_shown() {  # <window>: whether the band under the board holds dark (text) pixels
+  import -window root "$out/note.png"
+  local ox oy
+  read -r ox oy _ _ < <(geometry "$1")
+  convert "$out/note.png" -crop "450x35+$((ox + 30))+$((oy + 555))" +repage -colorspace Gray \
+    -format "%[fx:minima < 0.5]" info: | grep -qx 1
+}
+
 # The written form of a board given as 81 characters in reading order.
 board_text() {
   local cells=$1 r c line
@@ -124,9 +132,12 @@ finish() {  # <how>: waits for the program to end and checks its exit code
 puzzle_a="53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5....8..79"
 solution_a="534678912672195348198342567859761423426853791713924856961537284287419635345286179"
 puzzle_b="....5............................................................................"
+# No solution: the five givens r4c5 r7c7 r8c2 r9c4 r9c6 already have none.
+puzzle_core="000000010400000000020000000000050407008000300001090000300400500050100000000806000"
 zeros() { local s=${1//./0}; echo "$s"; }
 board_text "$(zeros "$puzzle_a")" >"$files/a.txt"
 board_text "$(zeros "$puzzle_b")" >"$files/b.txt"
+board_text "$puzzle_core" >"$files/core.txt"
 
 # ---- first run
 "${wrapper[@]}" "$program" &
@@ -192,10 +203,26 @@ xdotool windowactivate --sync "$question" key Return
 wait_gone "ファイルへの書き出し"
 expect_file "$files/clicks.txt" "$(zeros "$puzzle_b")"
 
+# A puzzle with several solutions gets a line under the board; reading a
+# file takes it away. After 解がありません the givens to blame are light red.
+click "$main" 168 22                           # 解く
+note_shown "$main" || fail "no note under a board with several solutions"
+read_dialog "$files/core.txt"
+note_shown "$main" && fail "the note stayed after reading a file"
+click "$main" 168 22
+box=$(find_window "Mirabon") || fail "no message box for a puzzle without solution"
+xdotool windowactivate --sync "$box" key Return
+wait_gone "Mirabon"
+note_shown "$main" || fail "no note after 解がありません"
+read -r ox oy _ _ < <(geometry "$main")
+[[ $(pixel "$out/note.png" $((ox + 235)) $((oy + 255))) == "FFD0D0" ]] || fail "r4c5 not marked"
+[[ $(pixel "$out/note.png" $((ox + 85)) $((oy + 255))) != "FFD0D0" ]] || fail "r4c2 marked"
+
 # Paste: the line form copied with xclip, then Ctrl+V.
 printf '%s\n' "$puzzle_a" | xclip -selection clipboard
 xdotool windowactivate --sync "$main" key ctrl+v
 pause 0.3
+note_shown "$main" && fail "the note stayed after pasting"
 write_dialog "$files/pasted.txt"
 wait_gone "ファイルへの書き出し"
 expect_file "$files/pasted.txt" "$(zeros "$puzzle_a")"

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -164,6 +165,16 @@ inline void SetCells(ui::MainWindow& window, const CellArray& cells)
     TBoard board = window.board();
     board.Cells = cells;
     window.setBoard(board);
+}
+
+// The pixels of exactly this colour in an area of a grabbed image.
+inline int CountColour(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
 }
 
 // Takes the place of the desktop for file URLs and records what it was asked to open.
