@@ -28,6 +28,7 @@
 #include "ui_test_support.h"
 
 using mirabon::TBoard;
+using mirabon::testing::BoardPaints;
 using mirabon::testing::Child;
 using mirabon::testing::Items;
 using mirabon::testing::ModalSteps;
@@ -76,18 +77,6 @@ public:
 private:
     bool wasSet_;
     QByteArray old_;
-};
-
-// Counts paint events of the main window that reach the board.
-class BoardPaints : public QObject {
-public:
-    int Count = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            Count += static_cast<QPaintEvent*>(e)->region().intersects(mirabon::ui::BoardView::area());
-        return false;
-    }
 };
 
 }  // namespace

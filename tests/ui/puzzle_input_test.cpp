@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QMimeData>
-#include <QPaintEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
@@ -33,6 +32,7 @@ using mirabon::BoardMode;
 using mirabon::CellIndex;
 using mirabon::CellPosition;
 using mirabon::TBoard;
+using mirabon::testing::BoardPaints;
 using mirabon::testing::Child;
 using mirabon::testing::Items;
 using mirabon::testing::ModalSteps;
@@ -95,18 +95,6 @@ protected:
 
 private:
     QMap<QString, QByteArray> raw_;
-};
-
-// Counts the paint events of the main window that reach the board.
-class BoardPaints : public QObject {
-public:
-    int Count = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            Count += static_cast<QPaintEvent*>(e)->region().intersects(BoardView::area());
-        return false;
-    }
 };
 
 }  // namespace

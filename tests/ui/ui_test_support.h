@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QImage>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,7 @@
 
 #include "engine/board.h"
 #include "ui/application.h"
+#include "ui/board_view.h"
 #include "ui/main_window.h"
 
 namespace mirabon::testing {
@@ -176,6 +178,19 @@ inline int CountColour(const QImage& image, const QRect& area, const QColor& col
             count += image.pixelColor(x, y) == colour;
     return count;
 }
+
+// Counts the paint events of a window that reach the board (install it on the
+// main window).
+class BoardPaints : public QObject {
+public:
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            Count += static_cast<QPaintEvent*>(e)->region().intersects(mirabon::ui::BoardView::area());
+        return false;
+    }
+};
 
 // Takes the place of the desktop for file URLs and records what it was asked to open.
 class UrlRecorder : public QObject {
