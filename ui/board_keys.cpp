@@ -20,12 +20,17 @@ BoardKey BoardKeyOf(const QKeyEvent& event)
     if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return BoardKey::None;
     switch (event.key()) {
-    case Qt::Key_Left: return BoardKey::Left;
-    case Qt::Key_Right: return BoardKey::Right;
-    case Qt::Key_Down: return BoardKey::Down;
+    case Qt::Key_Left:
+        return BoardKey::Left;
+    case Qt::Key_Right:
+        return BoardKey::Right;
+    case Qt::Key_Down:
+        return BoardKey::Down;
     case Qt::Key_Delete:
-    case Qt::Key_Backspace: return BoardKey::EmptyCell;
-    default: return BoardKey::None;
+    case Qt::Key_Backspace:
+        return BoardKey::EmptyCell;
+    default:
+        return BoardKey::None;
     }
 }
 
@@ -44,13 +49,20 @@ bool EditWithKey(BoardKey key, TBoard& board)
     if (!selected.IsOnBoard())
         return false;
     switch (key) {
-    case BoardKey::Left: selected.Column = std::max(selected.Column - 1, 0); return true;
-    case BoardKey::Right: selected.Column = std::min(selected.Column + 1, 8); return true;
-    case BoardKey::Down: selected.Row = std::min(selected.Row + 1, 8); return true;
+    case BoardKey::Left:
+        selected.Column = std::max(selected.Column - 1, 0);
+        return true;
+    case BoardKey::Right:
+        selected.Column = std::min(selected.Column + 1, 8);
+        return true;
+    case BoardKey::Down:
+        selected.Row = std::min(selected.Row + 1, 8);
+        return true;
     case BoardKey::EmptyCell:
         board.Cells[static_cast<std::size_t>(CellIndex(selected.Column, selected.Row))] = 0;
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

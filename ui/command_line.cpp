@@ -25,8 +25,10 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         if (unknown.isEmpty())
             return {CommandLine::Unusable, {}, parser.errorText() + tryHelp};
         const QString name = unknown.front();
-        return {CommandLine::Unusable, {},
-                QString::fromUtf8("不明なオプションです: ") + (name.size() == 1 ? "-" : "--") + name + tryHelp};
+        return {CommandLine::Unusable,
+                {},
+                QString::fromUtf8("不明なオプションです: ") + (name.size() == 1 ? "-" : "--") + name +
+                    tryHelp};
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)

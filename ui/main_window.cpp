@@ -213,18 +213,22 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 bool MainWindow::useBoardKey(const QKeyEvent& event)
 {
     switch (const BoardKey key = BoardKeyOf(event)) {
-    case BoardKey::Undo: undoButton_->click(); return true;
-    case BoardKey::Copy: copyButton_->click(); return true;
-    case BoardKey::Paste: paste(); return true;
-    case BoardKey::EmptyCell:
-        if (!EditWithKey(key, board_))
-            return false;
-        boardChanged();
+    case BoardKey::Undo:
+        undoButton_->click();
+        return true;
+    case BoardKey::Copy:
+        copyButton_->click();
+        return true;
+    case BoardKey::Paste:
+        paste();
         return true;
     default:
         if (!EditWithKey(key, board_))
             return false;
-        update();
+        if (key == BoardKey::EmptyCell)
+            boardChanged();
+        else
+            update();  // the selection moved
         return true;
     }
 }
@@ -255,12 +259,15 @@ void MainWindow::dropEvent(QDropEvent* event)
         return;
     event->acceptProposedAction();
     // After the drop has ended: a message box must not hold up the drag's source.
-    QMetaObject::invokeMethod(this, [this, dropped] {
-        if (dropped.What == DroppedPuzzle::File)
-            openPuzzleFile(dropped.Content);
-        else if (PutPuzzleText(dropped.Content, PuzzleSource::Drop, board_))
-            boardChanged();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, dropped] {
+            if (dropped.What == DroppedPuzzle::File)
+                openPuzzleFile(dropped.Content);
+            else if (PutPuzzleText(dropped.Content, PuzzleSource::Drop, board_))
+                boardChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::pressCell(Qt::MouseButton button, QPoint at)

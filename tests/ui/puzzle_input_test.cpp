@@ -59,20 +59,19 @@ const QString kOtherPuzzle =
 
 // The worked puzzle as a forum post shows it: a title, a grid with rules,
 // full-width digits in one row.
-const QString kForumPost = QString::fromUtf8(
-    "Puzzle of the day (easy)\n"
-    "> 5 3 . | . 7 . | . . .\n"
-    "> ６ . . | １ ９ ５ | . . .\n"
-    "> . 9 8 | . . . | . 6 .\n"
-    "> ------+-------+------\n"
-    "> 8 . . | . 6 . | . . 3\n"
-    "> 4 . . | 8 . 3 | . . 1\n"
-    "> 7 . . | . 2 . | . . 6\n"
-    "> ------+-------+------\n"
-    "> . 6 . | . . . | 2 8 .\n"
-    "> . . . | 4 1 9 | . . 5\n"
-    "> . . . | . 8 . | . 7 9\n"
-    "source: the local paper\n");
+const QString kForumPost = QString::fromUtf8("Puzzle of the day (easy)\n"
+                                             "> 5 3 . | . 7 . | . . .\n"
+                                             "> ６ . . | １ ９ ５ | . . .\n"
+                                             "> . 9 8 | . . . | . 6 .\n"
+                                             "> ------+-------+------\n"
+                                             "> 8 . . | . 6 . | . . 3\n"
+                                             "> 4 . . | 8 . 3 | . . 1\n"
+                                             "> 7 . . | . 2 . | . . 6\n"
+                                             "> ------+-------+------\n"
+                                             "> . 6 . | . . . | 2 8 .\n"
+                                             "> . . . | 4 1 9 | . . 5\n"
+                                             "> . . . | . 8 . | . 7 9\n"
+                                             "source: the local paper\n");
 
 // Drop data as the desktop's drops bring it: each format's bytes as sent.
 // (QMimeData's own setData would parse a URI list, replacing the bytes of a
@@ -243,8 +242,8 @@ private slots:
         // As a file manager sends it: the name's bytes percent-encoded, CR LF.
         RawDropData data;
         data.SetRaw("text/uri-list", "# dragged\r\nhttps://example.org/puzzle.txt\r\nfile://" +
-                                          QByteArray::fromStdString(path).toPercentEncoding("/") +
-                                          "\r\nfile:///tmp/second.txt\r\n");
+                                         QByteArray::fromStdString(path).toPercentEncoding("/") +
+                                         "\r\nfile:///tmp/second.txt\r\n");
         data.SetRaw("text/plain", "not read: the file comes first");
         ModalSteps boxes;
         if (cells.isEmpty())
@@ -383,7 +382,8 @@ private slots:
         window->readFileDialog()->addToHistory({"saved"});
         window->openPuzzleFile(QString::fromStdString(path));
         QCOMPARE(QString::fromStdString(ReadingOrder(Board().Cells)), WorkedDigits());
-        QCOMPARE(Items(PathBox(window->readFileDialog())), QStringList({QString::fromStdString(path), "saved"}));
+        QCOMPARE(Items(PathBox(window->readFileDialog())),
+                 QStringList({QString::fromStdString(path), "saved"}));
 
         ModalSteps boxes;
         boxes.AnswerBox();
@@ -511,7 +511,8 @@ private slots:
         mirabon::testing::SetCells(*window, mirabon::testing::CellsFromReadingOrder(kWorkedPuzzle));
         QApplication::clipboard()->setText("before");
         QTest::keyClick(Native(), Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text().toStdString(), std::string(mirabon::testing::kWorkedPuzzleText));
+        QCOMPARE(QApplication::clipboard()->text().toStdString(),
+                 std::string(mirabon::testing::kWorkedPuzzleText));
         QCOMPARE(QApplication::focusWidget(), Child(window.get(), "closeButton"));
     }
 
