@@ -12,7 +12,9 @@ namespace mirabon::ui {
 
 bool PutPuzzleText(const QString& text, PuzzleSource source, TBoard& board)
 {
-    const QByteArray bytes = text.toUtf8();
+    // The recogniser looks at its first kRecogniserTextLimit bytes only, which
+    // come from at most that many characters.
+    const QByteArray bytes = text.left(static_cast<qsizetype>(kRecogniserTextLimit)).toUtf8();
     const RecognisedPuzzle puzzle = RecognisePuzzle(std::string_view(bytes.constData(), bytes.size()));
     if (puzzle.Status != Recognition::Found) {
         const bool clipboard = source == PuzzleSource::Clipboard;
