@@ -1,6 +1,11 @@
 #include "ui/command_line.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QCommandLineParser>
+
+#include "platform/qt/path_text.h"
 
 namespace mirabon::ui {
 
@@ -33,7 +38,13 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return {CommandLine::Unusable, {}, QString::fromUtf8("ファイルは一つだけ指定できます") + tryHelp};
-    return {CommandLine::Run, files.value(0), {}};
+    if (files.isEmpty())
+        return {CommandLine::Run, {}, {}};
+    // The read history outlives this working directory.
+    std::error_code error;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(platform::PathBytes(files.front()), error);
+    return {CommandLine::Run, error ? files.front() : platform::PathText(absolute.native()), {}};
 }
 
 QString HelpText()

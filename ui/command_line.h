@@ -14,7 +14,7 @@ struct CommandLine {
         Unusable  // print Error on standard error, exit 2
     };
     Action What = Run;
-    QString File;
+    QString File;  // made absolute
     QString Error;
 };
 

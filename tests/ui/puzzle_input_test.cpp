@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QProcess>
@@ -523,10 +524,12 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("action");
         QTest::addColumn<QString>("file");
+        const QString here = QDir::currentPath() + "/";
         // clang-format off
         QTest::newRow("nothing") << QStringList{} << int(CommandLine::Run) << "";
-        QTest::newRow("a file") << QStringList{"p.txt"} << int(CommandLine::Run) << "p.txt";
-        QTest::newRow("a file named like an option") << QStringList{"--", "--help"} << int(CommandLine::Run) << "--help";
+        QTest::newRow("a file, made absolute") << QStringList{"p.txt"} << int(CommandLine::Run) << here + "p.txt";
+        QTest::newRow("an absolute name") << QStringList{"/tmp/p.txt"} << int(CommandLine::Run) << "/tmp/p.txt";
+        QTest::newRow("a file named like an option") << QStringList{"--", "--help"} << int(CommandLine::Run) << here + "--help";
         QTest::newRow("--help") << QStringList{"--help"} << int(CommandLine::Help) << "";
         QTest::newRow("-h after a file") << QStringList{"p.txt", "-h"} << int(CommandLine::Help) << "";
         QTest::newRow("--help after a toolkit option") << QStringList{"-stylesheet", "s.qss", "--help"} << int(CommandLine::Help) << "";
