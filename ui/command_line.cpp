@@ -28,7 +28,10 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     if (!parsed) {
         const QStringList unknown = parser.unknownOptionNames();
         if (unknown.isEmpty())
-            return {CommandLine::Unusable, {}, parser.errorText() + tryHelp};
+            return {CommandLine::Unusable,
+                    {},
+                    QString::fromUtf8("引数が正しくありません（") + parser.errorText() +
+                        QString::fromUtf8("）") + tryHelp};
         const QString name = unknown.front();
         return {CommandLine::Unusable,
                 {},
