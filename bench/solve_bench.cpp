@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/hunt.h"
 #include "engine/solver.h"
 #include "puzzlefile/puzzle_line.h"
 
@@ -30,18 +31,24 @@ constexpr int kWarmUpPuzzles = 1000;
 struct Options {
     int passes = 3;
     bool count = false;  // time CountSolutions(cells, 2) instead of Solve
+    bool hunt = false;
+    mirabon::bench::HuntOptions huntOptions;
     std::vector<std::string> files;
 };
 
 void PrintUsage(std::FILE* out)
 {
     std::fputs("Usage: mirabon-bench [--passes N] [--count] FILE...\n"
+               "       mirabon-bench --hunt SECONDS [--seed N] [--show N]\n"
                "Times the solver on each FILE (one puzzle per line, 81 characters,\n"
                "1-9 givens, 0 or . empty) on one thread and prints boards, boards per\n"
                "second, mean and worst time per board, split by result.\n"
                "  --passes N  timed passes per file (default 3): the fastest pass gives\n"
                "              the mean, each board's fastest time gives the worst\n"
-               "  --count     time counting up to two solutions instead of Solve\n",
+               "  --count     time counting up to two solutions instead of Solve\n"
+               "  --hunt S    search S seconds by hill climbing for boards on which Solve\n"
+               "              or counting is slow, and print the slowest (--show of them)\n"
+               "  --seed N    the hunter's random seed\n",
                out);
 }
 
@@ -54,6 +61,13 @@ bool ParseOptions(int argc, char** argv, Options& options)
             std::exit(0);
         } else if (arg == "--count") {
             options.count = true;
+        } else if (arg == "--hunt" && i + 1 < argc) {
+            options.hunt = true;
+            options.huntOptions.seconds = std::atof(argv[++i]);
+        } else if (arg == "--seed" && i + 1 < argc) {
+            options.huntOptions.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--show" && i + 1 < argc) {
+            options.huntOptions.show = std::atoi(argv[++i]);
         } else if (arg == "--passes" && i + 1 < argc) {
             options.passes = std::atoi(argv[++i]);
             if (options.passes < 1)
@@ -64,7 +78,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.files.push_back(arg);
         }
     }
-    return !options.files.empty();
+    return options.hunt || !options.files.empty();
 }
 
 bool ReadPuzzles(const std::string& path, std::vector<CellArray>& puzzles)
@@ -179,6 +193,8 @@ int main(int argc, char** argv)
         PrintUsage(stderr);
         return 2;
     }
+    if (options.hunt)
+        return mirabon::bench::Hunt(options.huntOptions);
     std::printf("%s, single thread, fastest of %d pass%s\n",
                 options.count ? "CountSolutions(cells, 2)" : "Solve", options.passes,
                 options.passes == 1 ? "" : "es");
