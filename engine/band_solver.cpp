@@ -77,6 +77,67 @@ constexpr std::array<std::uint16_t, 512> kSingleOfRow = [] {
     return table;
 }();
 
+// 9-bit set -> its bits that are alone in their group of three
+// consecutive bits (a row of a row-box matrix, the columns of a stack).
+constexpr std::array<std::uint16_t, 512> kAloneInTriple = [] {
+    std::array<std::uint16_t, 512> table{};
+    for (unsigned bits = 0; bits < 512; ++bits)
+        for (unsigned group = 0; group < 3; ++group)
+            if (const unsigned part = bits & (7u << (3 * group)); HasOneBit(part))
+                table[bits] = static_cast<std::uint16_t>(table[bits] | part);
+    return table;
+}();
+
+// 9-bit set -> its bits that are alone among bits j, j+3, j+6 (a box
+// column of a row-box matrix).
+constexpr std::array<std::uint16_t, 512> kAloneInStride = [] {
+    std::array<std::uint16_t, 512> table{};
+    for (unsigned bits = 0; bits < 512; ++bits)
+        for (unsigned first = 0; first < 3; ++first)
+            if (const unsigned part = bits & (0x49u << first); HasOneBit(part))
+                table[bits] = static_cast<std::uint16_t>(table[bits] | part);
+    return table;
+}();
+
+// Row-box pairs (bit 3*row + box) -> their cells in the band.
+constexpr std::array<BandBits, 512> kPairCells = [] {
+    std::array<BandBits, 512> table{};
+    for (unsigned pairs = 0; pairs < 512; ++pairs)
+        for (unsigned pair = 0; pair < 9; ++pair)
+            if (pairs & (1u << pair))
+                table[pairs] |= 7u << (3 * pair);
+    return table;
+}();
+
+// Row-box pair -> the cells of its row and of its box, outside the pair.
+constexpr std::array<BandBits, 9> kBesidePair = [] {
+    std::array<BandBits, 9> table{};
+    for (unsigned pair = 0; pair < 9; ++pair) {
+        const BandBits row = 0x1FFu << (9 * (pair / 3));
+        const BandBits box = 0x1C0E07u << (3 * (pair % 3));
+        table[pair] = (row | box) & ~(7u << (3 * pair));
+    }
+    return table;
+}();
+
+// Counts, per bit position, how many of the sets added hold it (0..9).
+struct Tally {
+    unsigned ones = 0, twos = 0, fours = 0, eights = 0;
+
+    void Add(unsigned bits)
+    {
+        const unsigned carryOnes = ones & bits;
+        ones ^= bits;
+        const unsigned carryTwos = twos & carryOnes;
+        twos ^= carryOnes;
+        eights |= fours & carryTwos;
+        fours ^= carryTwos;
+    }
+    unsigned AtLeastThree() const { return (ones & twos) | fours | eights; }
+    unsigned ExactlyThree() const { return ones & twos & ~fours & ~eights; }
+    unsigned MoreThanThree() const { return fours | eights; }
+};
+
 // Columns with a candidate in any row of the band.
 constexpr BandBits ColumnsOf(BandBits bits) { return (bits | bits >> 9 | bits >> 18) & kRow; }
 
@@ -338,11 +399,79 @@ inline bool Propagation::NakedSingles(unsigned bands)
     return true;
 }
 
+// The three cells where a row meets a box hold three different digits, and
+// so do the three where a column meets a box. A digit can go there when one
+// of the cells still has it; it must go there when the rest of the row (or
+// column) or the rest of the box has no room for it. Fewer than three that
+// can, or more than three that must, leave no completion; exactly three
+// that must shut the others out; exactly three that can must all go there,
+// so they leave the rest of the row (column) and of the box.
+inline bool Propagation::Triads()
+{
+    BandBits columns[27];  // at IndexOf(digit, band): columns with a candidate
+    for (int index = 0; index < 27; ++index)
+        columns[index] = ColumnsOf(grid_.Candidates[index]);
+    for (int band = 0; band < 3; ++band) {
+        // Row-box pairs, bit 3*row + box, as in Band.
+        unsigned can[9], must[9];
+        Tally canPairs, mustPairs;
+        // Columns of the band, bit = column.
+        BandBits canColumns[9], mustColumns[9];
+        Tally canColumnTally, mustColumnTally;
+        for (int digit = 0; digit < 9; ++digit) {
+            const int index = IndexOf(digit, band);
+            const BandBits bits = grid_.Candidates[index];
+            const unsigned pairs = kBoxesOfRow[bits & kRow] | kBoxesOfRow[(bits >> 9) & kRow] << 3 |
+                                   kBoxesOfRow[bits >> 18] << 6;
+            can[digit] = pairs;
+            must[digit] = pairs & (kAloneInTriple[pairs] | kAloneInStride[pairs]);
+            canPairs.Add(can[digit]);
+            mustPairs.Add(must[digit]);
+            const BandBits here = columns[index];
+            const BandBits elsewhere = columns[IndexOf(digit, (band + 1) % 3)] | columns[IndexOf(digit, (band + 2) % 3)];
+            canColumns[digit] = here;
+            mustColumns[digit] = here & (kAloneInTriple[here] | ~elsewhere);
+            canColumnTally.Add(here);
+            mustColumnTally.Add(mustColumns[digit]);
+        }
+        if ((canPairs.AtLeastThree() & canColumnTally.AtLeastThree()) != kRow ||
+            (mustPairs.MoreThanThree() | mustColumnTally.MoreThanThree()))
+            return false;
+        const unsigned fullPairs = mustPairs.ExactlyThree();
+        const unsigned exactPairs = canPairs.ExactlyThree();
+        const BandBits fullColumns = mustColumnTally.ExactlyThree();
+        const BandBits exactColumns = canColumnTally.ExactlyThree();
+        if (!(fullPairs | exactPairs | fullColumns | exactColumns))
+            continue;
+        for (int digit = 0; digit < 9; ++digit) {
+            const int index = IndexOf(digit, band);
+            BandBits drop = kPairCells[fullPairs & ~must[digit]] |
+                            (fullColumns & ~mustColumns[digit]) * kColumnsToBand;
+            for (unsigned pairs = exactPairs & can[digit] & ~must[digit]; pairs; pairs &= pairs - 1)
+                drop |= kBesidePair[std::countr_zero(pairs)];
+            if (const BandBits forced = exactColumns & canColumns[digit] & ~mustColumns[digit]) {
+                // The rest of the box's columns in this band; the column in the other bands.
+                BandBits stacks = 0;
+                for (int stack = 0; stack < 3; ++stack)
+                    if (forced & (7u << (3 * stack)))
+                        stacks |= 7u << (3 * stack);
+                drop |= (stacks & ~forced) * kColumnsToBand;
+                KeepAt(IndexOf(digit, (band + 1) % 3), ~(forced * kColumnsToBand));
+                KeepAt(IndexOf(digit, (band + 2) % 3), ~(forced * kColumnsToBand));
+            }
+            if (drop)
+                KeepAt(index, ~drop);
+        }
+    }
+    return true;
+}
+
 bool Propagation::Run()
 {
     // Entries looked at since the last pass of naked singles, and of stacks.
     std::uint32_t singlesDue = 0;
     std::uint32_t stacksDue = 0;
+    std::uint32_t triadsDue = 0;
     for (;;) {
         std::uint32_t looked = 0;
         while (dirty_) {
@@ -354,6 +483,7 @@ bool Propagation::Run()
         }
         singlesDue |= looked;
         stacksDue |= looked;
+        triadsDue |= looked;
         if (singlesDue) {
             const unsigned bands = unsigned{(singlesDue & kRow) != 0} |
                                    unsigned{(singlesDue & (kRow << 9)) != 0} << 1 |
@@ -368,6 +498,13 @@ bool Propagation::Run()
             const unsigned digits = ColumnsOf(stacksDue);  // bit d: digit d in some band
             stacksDue = 0;
             if (!Stacks(digits))
+                return false;
+            if (dirty_)
+                continue;
+        }
+        if (triadsDue) {
+            triadsDue = 0;
+            if (!Triads())
                 return false;
             if (dirty_)
                 continue;
