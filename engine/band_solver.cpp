@@ -175,51 +175,95 @@ inline std::uint32_t RemoveFromNineDigits(BandBits* digits, BandBits cells)
 #endif
 }
 
-// The open cell to branch on: a cell with two candidates from the band
-// that has most of them (a branch there fixes more at once), else an open
-// cell with the fewest candidates.
-void ChooseBranchCell(const Grid& grid, int& bestBand, BandBits& bestBit)
+// Permutation p of kPermutations -> its pairs, bit 3*line + box.
+constexpr std::array<std::uint16_t, 6> kPermutationMatrix = [] {
+    std::array<std::uint16_t, 6> table{};
+    for (int p = 0; p < 6; ++p)
+        for (int line = 0; line < 3; ++line)
+            table[static_cast<std::size_t>(p)] |= static_cast<std::uint16_t>(1u << (3 * line + kPermutations[p][line]));
+    return table;
+}();
+
+// Matrix -> the permutations (bit p) that lie within it.
+constexpr std::array<std::uint8_t, 512> kPermutationsWithin = [] {
+    std::array<std::uint8_t, 512> table{};
+    for (unsigned matrix = 0; matrix < 512; ++matrix)
+        for (int p = 0; p < 6; ++p)
+            if ((matrix & kPermutationMatrix[static_cast<std::size_t>(p)]) == kPermutationMatrix[static_cast<std::size_t>(p)])
+                table[matrix] = static_cast<std::uint8_t>(table[matrix] | (1u << p));
+    return table;
+}();
+
+constexpr int CountPermutations(unsigned matrix) { return CountBits(kPermutationsWithin[matrix]); }
+
+// What to branch on: how one digit pairs the three lines of a band (its
+// rows with its boxes) or of a stack (its columns with its bands); each
+// child takes one of the pairings still open.
+struct Branch {
+    int digit = -1;
+    int line = 0;          // the band, or the stack
+    bool stack = false;
+    unsigned pairings = 0;  // bit p: kPermutations[p]
+};
+
+// The band or stack with the fewest pairings left over all digits, and in
+// it the digit with the fewest (two when there is one). All digits have one
+// pairing left everywhere only on a complete grid.
+Branch ChooseBranch(const Grid& grid)
 {
-    int mostPairs = 0;
-    for (int band = 0; band < 3; ++band) {
-        BandBits one = 0, two = 0, three = 0;
-        for (int digit = 0; digit < 9; ++digit) {
-            const BandBits bits = grid.Of(digit, band);
-            three |= two & bits;
-            two |= one & bits;
-            one |= bits;
-        }
-        const BandBits pairs = two & ~three & grid.Open[band];
-        const int count = CountBits(pairs);
-        if (count > mostPairs) {
-            mostPairs = count;
-            bestBand = band;
-            // Within the band, from the row with the most of them.
-            int mostInRow = 0;
-            for (int row = 0; row < 3; ++row) {
-                const BandBits inRow = pairs & (kRow << (9 * row));
-                if (const int n = CountBits(inRow); n > mostInRow) {
-                    mostInRow = n;
-                    bestBit = LowestBit(inRow);
+    unsigned rowBox[27];
+    BandBits columns[27];
+    for (int index = 0; index < 27; ++index) {
+        const BandBits bits = grid.Candidates[index];
+        rowBox[index] = kBoxesOfRow[bits & kRow] | kBoxesOfRow[(bits >> 9) & kRow] << 3 | kBoxesOfRow[bits >> 18] << 6;
+        columns[index] = ColumnsOf(bits);
+    }
+    Branch best;
+    int fewestInLine = 1000;
+    for (int orientation = 0; orientation < 2; ++orientation)
+        for (int line = 0; line < 3; ++line) {
+            unsigned matrices[9];
+            int total = 0;
+            for (int digit = 0; digit < 9; ++digit) {
+                unsigned matrix;
+                if (orientation == 0) {
+                    matrix = rowBox[IndexOf(digit, line)];
+                } else {
+                    const int shift = 3 * line;
+                    matrix = ((columns[IndexOf(digit, 0)] >> shift) & 7) | ((columns[IndexOf(digit, 1)] >> shift) & 7) << 3 |
+                             ((columns[IndexOf(digit, 2)] >> shift) & 7) << 6;
+                }
+                matrices[digit] = matrix;
+                total += CountPermutations(matrix);
+            }
+            if (total <= 9 || total >= fewestInLine)
+                continue;
+            fewestInLine = total;
+            int fewest = 7;
+            for (int digit = 0; digit < 9; ++digit) {
+                const int count = CountPermutations(matrices[digit]);
+                if (count >= 2 && count < fewest) {
+                    fewest = count;
+                    best = {digit, line, orientation == 1, kPermutationsWithin[matrices[digit]]};
                 }
             }
         }
-    }
-    if (mostPairs > 0)
+    return best;
+}
+
+// Restricts the branch's digit to pairing p.
+void TakePairing(Propagation& propagation, const Branch& branch, int p)
+{
+    const auto& boxOfLine = kPermutations[p];
+    if (!branch.stack) {
+        propagation.Keep(branch.digit, branch.line, kPairCells[kPermutationMatrix[static_cast<std::size_t>(p)]]);
         return;
-    int fewest = 10;
-    for (int band = 0; band < 3; ++band)
-        for (BandBits open = grid.Open[band]; open; open &= open - 1) {
-            const BandBits bit = LowestBit(open);
-            int count = 0;
-            for (int digit = 0; digit < 9; ++digit)
-                count += (grid.Of(digit, band) & bit) != 0;
-            if (count < fewest) {
-                fewest = count;
-                bestBand = band;
-                bestBit = bit;
-            }
-        }
+    }
+    const BandBits stackColumns = 7u << (3 * branch.line);
+    for (int band = 0; band < 3; ++band) {
+        const BandBits column = 1u << (3 * branch.line + boxOfLine[band]);
+        propagation.Keep(branch.digit, band, ~((stackColumns & ~column) * kColumnsToBand));
+    }
 }
 
 struct SearchState {
@@ -235,24 +279,18 @@ bool SearchFrom(Grid& grid, SearchState& state)
         ++state.found;
         return state.sink.Take(grid) && state.found < state.limit;
     }
-    int band = 0;
-    BandBits bit = 0;
-    ChooseBranchCell(grid, band, bit);
-    int digits[9];
-    int count = 0;
-    for (int digit = 0; digit < 9; ++digit)
-        if (grid.Of(digit, band) & bit)
-            digits[count++] = digit;
-    for (int i = 0; i + 1 < count; ++i) {
+    const Branch branch = ChooseBranch(grid);
+    unsigned pairings = branch.pairings;
+    for (; pairings & (pairings - 1); pairings &= pairings - 1) {
         Grid child = grid;
         Propagation propagation(child);
-        propagation.Fix(digits[i], band, bit);
+        TakePairing(propagation, branch, std::countr_zero(pairings));
         if (propagation.Run() && !SearchFrom(child, state))
             return false;
     }
-    // The last candidate reuses this level's grid.
+    // The last pairing reuses this level's grid.
     Propagation propagation(grid);
-    propagation.Fix(digits[count - 1], band, bit);
+    TakePairing(propagation, branch, std::countr_zero(pairings));
     return !propagation.Run() || SearchFrom(grid, state);
 }
 
