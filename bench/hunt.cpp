@@ -9,8 +9,9 @@
 // as slow as the old. A board's time is the larger of CountSolutions(.., 2)
 // and Solve, each timed once while climbing; a climb ends after a run of
 // steps without gain, or once a board takes a second (found; the next climb
-// starts). At the end, the slowest board of each climb is timed again (the
-// fastest of five runs) and the slowest of those are printed.
+// starts). Climbs that end over a millisecond are reported on the way. At
+// the end, the slowest boards of the climbs are timed again (the fastest of
+// five runs) and printed.
 
 #include "bench/hunt.h"
 
@@ -252,14 +253,21 @@ int Hunt(const HuntOptions& options)
         found.push_back({board, timing});
         if (timing.Worse() > worstSoFar) {
             worstSoFar = timing.Worse();
+            std::fprintf(stderr, "%7.1f s  climb %zu: %s  %.1f µs (slowest so far)\n", MicrosSince(start) / 1e6,
+                         found.size(), CellsToLine(board).c_str(), worstSoFar);
+        } else if (timing.Worse() > 1000) {
             std::fprintf(stderr, "%7.1f s  climb %zu: %s  %.1f µs\n", MicrosSince(start) / 1e6, found.size(),
-                         CellsToLine(board).c_str(), worstSoFar);
+                         CellsToLine(board).c_str(), timing.Worse());
         }
     }
+    auto slowerFirst = [](const Found& a, const Found& b) { return a.timing.Worse() > b.timing.Worse(); };
+    std::sort(found.begin(), found.end(), slowerFirst);
+    // Twice as many as shown are timed again, as their order may change;
+    // boards of over 10 ms once more only.
+    found.resize(std::min(found.size(), static_cast<std::size_t>(2 * std::max(options.show, 0))));
     for (Found& f : found)
-        f.timing = TimeBoardAgain(f.board, 5);
-    std::sort(found.begin(), found.end(),
-              [](const Found& a, const Found& b) { return a.timing.Worse() > b.timing.Worse(); });
+        f.timing = TimeBoardAgain(f.board, f.timing.Worse() > 1e4 ? 1 : 5);
+    std::sort(found.begin(), found.end(), slowerFirst);
     std::printf("hunt: %.0f s, seed %u, %zu climbs, %ld boards timed; slowest (fastest of 5 runs):\n",
                 options.seconds, options.seed, found.size(), boardsTimed);
     std::printf("%-81s %9s %11s %11s\n", "board", "solutions", "count µs", "Solve µs");
