@@ -7,7 +7,8 @@
 // digit, or drops or adds one, staying within 13 to 22 givens and never
 // repeating a digit in a unit) and keeps the new board when it is at least
 // as slow as the old. A board's time is the larger of CountSolutions(.., 2)
-// and Solve, each timed once while climbing; a climb ends after a run of
+// and Solve, each timed once while climbing (and the fastest of three runs
+// when that seems a gain, so that an interruption does not count); a climb ends after a run of
 // steps without gain, or once a board takes a second (found; the next climb
 // starts). Climbs that end over a millisecond are reported on the way. At
 // the end, the slowest boards of the climbs are timed again (the fastest of
@@ -239,8 +240,11 @@ int Hunt(const HuntOptions& options)
             const CellArray next = climber.Mutated(board);
             if (!CheckGivens(next))
                 continue;
-            const Timing nextTiming = TimeBoard(next);
+            Timing nextTiming = TimeBoard(next);
             ++boardsTimed;
+            // A gain may be an interruption of the timed run: it must hold up.
+            if (nextTiming.Worse() > timing.Worse())
+                nextTiming = TimeBoardAgain(next, 3);
             if (nextTiming.Worse() > timing.Worse())
                 flat = 0;
             else
@@ -260,6 +264,7 @@ int Hunt(const HuntOptions& options)
                          CellsToLine(board).c_str(), timing.Worse());
         }
     }
+    const std::size_t climbs = found.size();
     auto slowerFirst = [](const Found& a, const Found& b) { return a.timing.Worse() > b.timing.Worse(); };
     std::sort(found.begin(), found.end(), slowerFirst);
     // Twice as many as shown are timed again, as their order may change;
@@ -269,7 +274,7 @@ int Hunt(const HuntOptions& options)
         f.timing = TimeBoardAgain(f.board, f.timing.Worse() > 1e4 ? 1 : 5);
     std::sort(found.begin(), found.end(), slowerFirst);
     std::printf("hunt: %.0f s, seed %u, %zu climbs, %ld boards timed; slowest (fastest of 5 runs):\n",
-                options.seconds, options.seed, found.size(), boardsTimed);
+                options.seconds, options.seed, climbs, boardsTimed);
     std::printf("%-81s %9s %11s %11s\n", "board", "solutions", "count µs", "Solve µs");
     for (std::size_t i = 0; i < found.size() && static_cast<int>(i) < options.show; ++i) {
         const Found& f = found[i];

@@ -175,30 +175,26 @@ void WalkSearchOrder(Grid grid, const DigitOrderTable& order, Grid& known)
         for (int boxRow = 0; boxRow < 3; ++boxRow) {
             const int index = band::IndexOf(digit, boxRow);
             for (int boxColumn = 0; boxColumn < 3; ++boxColumn) {
-                const BandBits knownCell = known.Candidates[index] & band::BoxCells(boxColumn);
-                const BandBits earlier = kEarlierInBox[static_cast<std::size_t>(std::countr_zero(knownCell))];
+                const BandBits box = band::BoxCells(boxColumn);
+                BandBits knownCell = known.Candidates[index] & box;
+                BandBits earlier = kEarlierInBox[static_cast<std::size_t>(std::countr_zero(knownCell))];
                 if ((grid.Candidates[index] & earlier) && !pending.Run())
                     return;  // cannot happen: K completes the grid
-                bool chosen = false;
+                // One search for a completion with the digit in any of the
+                // earlier cells: each success moves K's cell forward, and
+                // the one failure ends the step.
                 while (const BandBits untested = grid.Candidates[index] & earlier) {
-                    const BandBits cell = FirstInBox(untested);
                     Grid trial = grid;
-                    band::Propagation fix(trial);
-                    fix.Fix(digit, boxRow, cell);
+                    band::Propagation restrict(trial);
+                    restrict.Keep(digit, boxRow, ~(box & ~untested));
                     Grid completion;
-                    if (fix.Run() && band::Count(trial, 1, completion) == 1) {
-                        known = completion;
-                        grid = trial;
-                        chosen = true;
+                    if (!restrict.Run() || band::Count(trial, 1, completion) == 0)
                         break;
-                    }
-                    band::Propagation drop(grid);
-                    drop.Keep(digit, boxRow, ~cell);
-                    if (!drop.Run())
-                        return;  // cannot happen: K completes the grid
+                    known = completion;
+                    knownCell = known.Candidates[index] & box;
+                    earlier = kEarlierInBox[static_cast<std::size_t>(std::countr_zero(knownCell))];
                 }
-                if (!chosen)
-                    pending.Fix(digit, boxRow, knownCell);
+                pending.Fix(digit, boxRow, knownCell);
             }
         }
     }
