@@ -122,20 +122,20 @@ constexpr std::array<BandBits, 9> kBesidePair = [] {
 
 // Counts, per bit position, how many of the sets added hold it (0..9).
 struct Tally {
-    unsigned ones = 0, twos = 0, fours = 0, eights = 0;
+    std::uint64_t ones = 0, twos = 0, fours = 0, eights = 0;
 
-    void Add(unsigned bits)
+    void Add(std::uint64_t bits)
     {
-        const unsigned carryOnes = ones & bits;
+        const std::uint64_t carryOnes = ones & bits;
         ones ^= bits;
-        const unsigned carryTwos = twos & carryOnes;
+        const std::uint64_t carryTwos = twos & carryOnes;
         twos ^= carryOnes;
         eights |= fours & carryTwos;
         fours ^= carryTwos;
     }
-    unsigned AtLeastThree() const { return (ones & twos) | fours | eights; }
-    unsigned ExactlyThree() const { return ones & twos & ~fours & ~eights; }
-    unsigned MoreThanThree() const { return fours | eights; }
+    std::uint64_t AtLeastThree() const { return (ones & twos) | fours | eights; }
+    std::uint64_t ExactlyThree() const { return ones & twos & ~fours & ~eights; }
+    std::uint64_t MoreThanThree() const { return fours | eights; }
 };
 
 // Columns with a candidate in any row of the band.
@@ -145,6 +145,13 @@ constexpr BandBits ColumnsOf(BandBits bits) { return (bits | bits >> 9 | bits >>
 constexpr BandBits ColumnsTwiceOf(BandBits bits)
 {
     return ((bits & bits >> 9) | (bits & bits >> 18) | (bits >> 9 & bits >> 18)) & kRow;
+}
+
+// Entries (bit IndexOf(digit, band)) -> their bands (bit band).
+constexpr unsigned BandsOf(std::uint32_t entries)
+{
+    return unsigned{(entries & kRow) != 0} | unsigned{(entries & (kRow << 9)) != 0} << 1 |
+           unsigned{(entries & (kRow << 18)) != 0} << 2;
 }
 
 // Removes `cells` from nine side-by-side digit sets; bit d of the result
@@ -194,7 +201,13 @@ constexpr std::array<std::uint8_t, 512> kPermutationsWithin = [] {
     return table;
 }();
 
-constexpr int CountPermutations(unsigned matrix) { return CountBits(kPermutationsWithin[matrix]); }
+// Matrix -> how many permutations lie within it.
+constexpr std::array<std::uint8_t, 512> kPermutationCount = [] {
+    std::array<std::uint8_t, 512> table{};
+    for (unsigned matrix = 0; matrix < 512; ++matrix)
+        table[matrix] = static_cast<std::uint8_t>(CountBits(kPermutationsWithin[matrix]));
+    return table;
+}();
 
 // What to branch on: how one digit pairs the three lines of a band (its
 // rows with its boxes) or of a stack (its columns with its bands); each
@@ -234,14 +247,14 @@ Branch ChooseBranch(const Grid& grid)
                              ((columns[IndexOf(digit, 2)] >> shift) & 7) << 6;
                 }
                 matrices[digit] = matrix;
-                total += CountPermutations(matrix);
+                total += kPermutationCount[matrix];
             }
             if (total <= 9 || total >= fewestInLine)
                 continue;
             fewestInLine = total;
             int fewest = 7;
             for (int digit = 0; digit < 9; ++digit) {
-                const int count = CountPermutations(matrices[digit]);
+                const int count = kPermutationCount[matrices[digit]];
                 if (count >= 2 && count < fewest) {
                     fewest = count;
                     best = {digit, line, orientation == 1, kPermutationsWithin[matrices[digit]]};
@@ -533,50 +546,51 @@ inline bool Propagation::NakedSingles(unsigned bands)
 // can, or more than three that must, leave no completion; exactly three
 // that must shut the others out; exactly three that can must all go there,
 // so they leave the rest of the row (column) and of the box.
-inline bool Propagation::Triads()
+inline bool Propagation::Triads(unsigned bands)
 {
     BandBits columns[27];  // at IndexOf(digit, band): columns with a candidate
     for (int index = 0; index < 27; ++index)
         columns[index] = ColumnsOf(grid_.Candidates[index]);
+    // One tally for four kinds of lanes, 16 bits apart: the row-box pairs
+    // of the band (bit 3*row + box) that a digit can and must take, and
+    // the columns of the band that it can and must take.
+    constexpr int kCanPair = 0, kMustPair = 16, kCanColumn = 32, kMustColumn = 48;
     for (int band = 0; band < 3; ++band) {
-        // Row-box pairs, bit 3*row + box, as in Band.
-        unsigned can[9], must[9];
-        Tally canPairs, mustPairs;
-        // Columns of the band, bit = column.
-        BandBits canColumns[9], mustColumns[9];
-        Tally canColumnTally, mustColumnTally;
+        if (!(bands & (1u << band)))
+            continue;
+        std::uint64_t lanes[9];
+        Tally tally;
         for (int digit = 0; digit < 9; ++digit) {
             const int index = IndexOf(digit, band);
             const BandBits bits = grid_.Candidates[index];
-            const unsigned pairs = kBoxesOfRow[bits & kRow] | kBoxesOfRow[(bits >> 9) & kRow] << 3 |
-                                   kBoxesOfRow[bits >> 18] << 6;
-            can[digit] = pairs;
-            must[digit] = pairs & (kAloneInTriple[pairs] | kAloneInStride[pairs]);
-            canPairs.Add(can[digit]);
-            mustPairs.Add(must[digit]);
-            const BandBits here = columns[index];
+            const std::uint64_t pairs = kBoxesOfRow[bits & kRow] | kBoxesOfRow[(bits >> 9) & kRow] << 3 |
+                                        kBoxesOfRow[bits >> 18] << 6;
+            const std::uint64_t here = columns[index];
             const BandBits elsewhere = columns[IndexOf(digit, (band + 1) % 3)] | columns[IndexOf(digit, (band + 2) % 3)];
-            canColumns[digit] = here;
-            mustColumns[digit] = here & (kAloneInTriple[here] | ~elsewhere);
-            canColumnTally.Add(here);
-            mustColumnTally.Add(mustColumns[digit]);
+            lanes[digit] = pairs << kCanPair | (pairs & (kAloneInTriple[pairs] | kAloneInStride[pairs])) << kMustPair |
+                           here << kCanColumn | (here & (kAloneInTriple[here] | ~elsewhere)) << kMustColumn;
+            tally.Add(lanes[digit]);
         }
-        if ((canPairs.AtLeastThree() & canColumnTally.AtLeastThree()) != kRow ||
-            (mustPairs.MoreThanThree() | mustColumnTally.MoreThanThree()))
+        const std::uint64_t atLeastThree = tally.AtLeastThree();
+        if (((atLeastThree >> kCanPair) & (atLeastThree >> kCanColumn) & kRow) != kRow ||
+            (tally.MoreThanThree() & (std::uint64_t{kRow} << kMustPair | std::uint64_t{kRow} << kMustColumn)))
             return false;
-        const unsigned fullPairs = mustPairs.ExactlyThree();
-        const unsigned exactPairs = canPairs.ExactlyThree();
-        const BandBits fullColumns = mustColumnTally.ExactlyThree();
-        const BandBits exactColumns = canColumnTally.ExactlyThree();
-        if (!(fullPairs | exactPairs | fullColumns | exactColumns))
+        // Lanes where three can and three must go are settled already.
+        const std::uint64_t three = tally.ExactlyThree();
+        const std::uint64_t can = three >> kCanPair & ~(three >> kMustPair);
+        const std::uint64_t must = three >> kMustPair & ~(three >> kCanPair);
+        const unsigned exactPairs = can & kRow, fullPairs = must & kRow;
+        const BandBits exactColumns = (can >> kCanColumn) & kRow, fullColumns = (must >> kCanColumn) & kRow;
+        if (!(exactPairs | fullPairs | exactColumns | fullColumns))
             continue;
         for (int digit = 0; digit < 9; ++digit) {
-            const int index = IndexOf(digit, band);
-            BandBits drop = kPairCells[fullPairs & ~must[digit]] |
-                            (fullColumns & ~mustColumns[digit]) * kColumnsToBand;
-            for (unsigned pairs = exactPairs & can[digit] & ~must[digit]; pairs; pairs &= pairs - 1)
-                drop |= kBesidePair[std::countr_zero(pairs)];
-            if (const BandBits forced = exactColumns & canColumns[digit] & ~mustColumns[digit]) {
+            const std::uint64_t lane = lanes[digit];
+            const unsigned canPairs = lane & kRow, mustPairs = (lane >> kMustPair) & kRow;
+            const BandBits canColumns = (lane >> kCanColumn) & kRow, mustColumns = (lane >> kMustColumn) & kRow;
+            BandBits drop = kPairCells[fullPairs & ~mustPairs] | (fullColumns & ~mustColumns) * kColumnsToBand;
+            for (unsigned pairs = exactPairs & canPairs & ~mustPairs; pairs; pairs &= pairs - 1)
+                drop |= kBesidePair[static_cast<std::size_t>(std::countr_zero(pairs))];
+            if (const BandBits forced = exactColumns & canColumns & ~mustColumns) {
                 // The rest of the box's columns in this band; the column in the other bands.
                 BandBits stacks = 0;
                 for (int stack = 0; stack < 3; ++stack)
@@ -587,7 +601,7 @@ inline bool Propagation::Triads()
                 KeepAt(IndexOf(digit, (band + 2) % 3), ~(forced * kColumnsToBand));
             }
             if (drop)
-                KeepAt(index, ~drop);
+                KeepAt(IndexOf(digit, band), ~drop);
         }
     }
     return true;
@@ -612,9 +626,7 @@ bool Propagation::Run()
         stacksDue |= looked;
         triadsDue |= looked;
         if (singlesDue) {
-            const unsigned bands = unsigned{(singlesDue & kRow) != 0} |
-                                   unsigned{(singlesDue & (kRow << 9)) != 0} << 1 |
-                                   unsigned{(singlesDue & (kRow << 18)) != 0} << 2;
+            const unsigned bands = BandsOf(singlesDue);
             singlesDue = 0;
             if (!NakedSingles(bands))
                 return false;
@@ -630,8 +642,9 @@ bool Propagation::Run()
                 continue;
         }
         if (triadsDue) {
+            const unsigned bands = BandsOf(triadsDue);
             triadsDue = 0;
-            if (!Triads())
+            if (!Triads(bands))
                 return false;
             if (dirty_)
                 continue;

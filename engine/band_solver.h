@@ -73,7 +73,7 @@ private:
     bool Band(int index);
     bool Stacks(unsigned digits);
     bool NakedSingles(unsigned bands);
-    bool Triads();
+    bool Triads(unsigned bands);
 
     Grid& grid_;
     std::uint32_t dirty_ = 0;  // one bit per Candidates entry that changed
