@@ -1,4 +1,6 @@
-// mirabon-bench: times the solver on puzzle collections in the line form.
+// mirabon-bench: times the solver on puzzle collections in the line form
+// (the first word of each line; lines starting with # are skipped), or
+// hunts for slow boards (hunt.cpp).
 //
 // Method, per file, on one thread: every puzzle is read first; the first
 // 1000 are solved once untimed (warm-up); then `passes` timed passes solve
@@ -90,6 +92,9 @@ bool ReadPuzzles(const std::string& path, std::vector<CellArray>& puzzles)
     int lineNumber = 0;
     while (std::getline(in, line)) {
         ++lineNumber;
+        if (line.empty() || line[0] == '#')
+            continue;  // a comment, as in the table of hunted boards
+        line.resize(std::min(line.size(), line.find_first_of(" \t")));  // the puzzle is the first word
         CellArray cells{};
         const mirabon::PuzzleLineResult read = mirabon::LineToCells(line, cells);
         if (read.Ok)
