@@ -7,7 +7,8 @@
 // every puzzle on a fresh copy of its board, timing each solve with the
 // steady clock. The mean is that of the fastest pass; a puzzle's time is its
 // fastest over the passes, and the worst is the largest of those (a solve
-// that the system interrupted once does not count as slow).
+// that the system interrupted once does not count as slow). "best" is the
+// mean of each puzzle's fastest time, the figure that tdoku's driver gives.
 
 #include <algorithm>
 #include <chrono>
@@ -175,9 +176,13 @@ void BenchFile(const std::string& path, const Options& options)
         worst = std::max(worst, fastest[i]);
     }
     const double mean = n ? fastestPassMicros / static_cast<double>(n) : 0;
+    double sumOfFastest = 0;
+    for (const double micros : fastest)
+        sumOfFastest += micros;
+    const double meanOfFastest = n ? sumOfFastest / static_cast<double>(n) : 0;
     const std::string name = path.substr(path.find_last_of('/') + 1);
-    std::printf("%-32s %8zu %11.0f %10.2f %10.1f\n", name.c_str(), n,
-                mean > 0 ? 1e6 / mean : 0, mean, worst);
+    std::printf("%-32s %8zu %11.0f %10.2f %10.1f %10.2f\n", name.c_str(), n,
+                mean > 0 ? 1e6 / mean : 0, mean, worst, meanOfFastest);
     for (int result = 0; result < 3; ++result) {
         const ResultStats& stats = byResult[result];
         if (stats.boards == 0)
@@ -203,7 +208,8 @@ int main(int argc, char** argv)
     std::printf("%s, single thread, fastest of %d pass%s\n",
                 options.count ? "CountSolutions(cells, 2)" : "Solve", options.passes,
                 options.passes == 1 ? "" : "es");
-    std::printf("%-32s %8s %11s %11s %11s\n", "file", "boards", "boards/s", "mean µs", "worst µs");
+    std::printf("%-32s %8s %11s %11s %11s %11s\n", "file", "boards", "boards/s", "mean µs", "worst µs",
+                "best µs");
     for (const std::string& file : options.files)
         BenchFile(file, options);
     return 0;
