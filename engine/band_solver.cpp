@@ -35,17 +35,32 @@ constexpr BandBits RowOfBit(BandBits bit)
 // and boxes pair up as a permutation.
 constexpr int kPermutations[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
 
+// Permutation p of kPermutations -> its pairs, bit 3*line + box.
+constexpr std::array<std::uint16_t, 6> kPermutationMatrix = [] {
+    std::array<std::uint16_t, 6> table{};
+    for (int p = 0; p < 6; ++p)
+        for (int line = 0; line < 3; ++line)
+            table[static_cast<std::size_t>(p)] |= static_cast<std::uint16_t>(1u << (3 * line + kPermutations[p][line]));
+    return table;
+}();
+
+// Matrix -> the permutations (bit p) that lie within it.
+constexpr std::array<std::uint8_t, 512> kPermutationsWithin = [] {
+    std::array<std::uint8_t, 512> table{};
+    for (unsigned matrix = 0; matrix < 512; ++matrix)
+        for (int p = 0; p < 6; ++p)
+            if ((matrix & kPermutationMatrix[static_cast<std::size_t>(p)]) == kPermutationMatrix[static_cast<std::size_t>(p)])
+                table[matrix] = static_cast<std::uint8_t>(table[matrix] | (1u << p));
+    return table;
+}();
+
 // Matrix -> the pairs that some permutation within it still uses; 0: none.
 constexpr std::array<std::uint16_t, 512> kPermutationPairs = [] {
     std::array<std::uint16_t, 512> table{};
     for (unsigned matrix = 0; matrix < 512; ++matrix)
-        for (const auto& boxOfLine : kPermutations) {
-            unsigned used = 0;
-            for (int line = 0; line < 3; ++line)
-                used |= 1u << (3 * line + boxOfLine[line]);
-            if ((matrix & used) == used)
-                table[matrix] = static_cast<std::uint16_t>(table[matrix] | used);
-        }
+        for (int p = 0; p < 6; ++p)
+            if (kPermutationsWithin[matrix] & (1u << p))
+                table[matrix] = static_cast<std::uint16_t>(table[matrix] | kPermutationMatrix[static_cast<std::size_t>(p)]);
     return table;
 }();
 
@@ -59,13 +74,28 @@ constexpr std::array<std::uint8_t, 512> kBoxesOfRow = [] {
     return table;
 }();
 
+// A digit's cells in a band -> its row-box matrix: bit 3*row + box when
+// the row has a cell in the box.
+constexpr unsigned RowBoxMatrix(BandBits bits)
+{
+    return kBoxesOfRow[bits & kRow] | kBoxesOfRow[(bits >> 9) & kRow] << 3 | kBoxesOfRow[bits >> 18] << 6;
+}
+
+// Row-box pairs (bit 3*row + box) -> their cells in the band.
+constexpr std::array<BandBits, 512> kPairCells = [] {
+    std::array<BandBits, 512> table{};
+    for (unsigned pairs = 0; pairs < 512; ++pairs)
+        for (unsigned pair = 0; pair < 9; ++pair)
+            if (pairs & (1u << pair))
+                table[pairs] |= 7u << (3 * pair);
+    return table;
+}();
+
 // Row-box matrix of a band -> the band's cells that its permutations use.
 constexpr std::array<BandBits, 512> kPermutationCells = [] {
     std::array<BandBits, 512> table{};
     for (unsigned matrix = 0; matrix < 512; ++matrix)
-        for (int pair = 0; pair < 9; ++pair)
-            if (kPermutationPairs[matrix] & (1u << pair))
-                table[matrix] |= 7u << (3 * pair);  // pair 3*row + box is 3 cells
+        table[matrix] = kPairCells[kPermutationPairs[matrix]];
     return table;
 }();
 
@@ -77,37 +107,22 @@ constexpr std::array<std::uint16_t, 512> kSingleOfRow = [] {
     return table;
 }();
 
-// 9-bit set -> its bits that are alone in their group of three
-// consecutive bits (a row of a row-box matrix, the columns of a stack).
-constexpr std::array<std::uint16_t, 512> kAloneInTriple = [] {
+// 9-bit set -> its bits that are alone in their group, the groups being
+// `group` shifted by 0, `step` and 2 * `step`.
+constexpr std::array<std::uint16_t, 512> AloneInGroups(unsigned group, int step)
+{
     std::array<std::uint16_t, 512> table{};
     for (unsigned bits = 0; bits < 512; ++bits)
-        for (unsigned group = 0; group < 3; ++group)
-            if (const unsigned part = bits & (7u << (3 * group)); HasOneBit(part))
+        for (int i = 0; i < 3; ++i)
+            if (const unsigned part = bits & (group << (step * i)); HasOneBit(part))
                 table[bits] = static_cast<std::uint16_t>(table[bits] | part);
     return table;
-}();
+}
 
-// 9-bit set -> its bits that are alone among bits j, j+3, j+6 (a box
-// column of a row-box matrix).
-constexpr std::array<std::uint16_t, 512> kAloneInStride = [] {
-    std::array<std::uint16_t, 512> table{};
-    for (unsigned bits = 0; bits < 512; ++bits)
-        for (unsigned first = 0; first < 3; ++first)
-            if (const unsigned part = bits & (0x49u << first); HasOneBit(part))
-                table[bits] = static_cast<std::uint16_t>(table[bits] | part);
-    return table;
-}();
-
-// Row-box pairs (bit 3*row + box) -> their cells in the band.
-constexpr std::array<BandBits, 512> kPairCells = [] {
-    std::array<BandBits, 512> table{};
-    for (unsigned pairs = 0; pairs < 512; ++pairs)
-        for (unsigned pair = 0; pair < 9; ++pair)
-            if (pairs & (1u << pair))
-                table[pairs] |= 7u << (3 * pair);
-    return table;
-}();
+// In a row of a row-box matrix, or among the columns of a stack.
+constexpr std::array<std::uint16_t, 512> kAloneInTriple = AloneInGroups(7, 3);
+// In a box column of a row-box matrix: among bits j, j+3, j+6.
+constexpr std::array<std::uint16_t, 512> kAloneInStride = AloneInGroups(0x49, 1);
 
 // Row-box pair -> the cells of its row and of its box, outside the pair.
 constexpr std::array<BandBits, 9> kBesidePair = [] {
@@ -182,25 +197,6 @@ inline std::uint32_t RemoveFromNineDigits(BandBits* digits, BandBits cells)
 #endif
 }
 
-// Permutation p of kPermutations -> its pairs, bit 3*line + box.
-constexpr std::array<std::uint16_t, 6> kPermutationMatrix = [] {
-    std::array<std::uint16_t, 6> table{};
-    for (int p = 0; p < 6; ++p)
-        for (int line = 0; line < 3; ++line)
-            table[static_cast<std::size_t>(p)] |= static_cast<std::uint16_t>(1u << (3 * line + kPermutations[p][line]));
-    return table;
-}();
-
-// Matrix -> the permutations (bit p) that lie within it.
-constexpr std::array<std::uint8_t, 512> kPermutationsWithin = [] {
-    std::array<std::uint8_t, 512> table{};
-    for (unsigned matrix = 0; matrix < 512; ++matrix)
-        for (int p = 0; p < 6; ++p)
-            if ((matrix & kPermutationMatrix[static_cast<std::size_t>(p)]) == kPermutationMatrix[static_cast<std::size_t>(p)])
-                table[matrix] = static_cast<std::uint8_t>(table[matrix] | (1u << p));
-    return table;
-}();
-
 // Matrix -> how many permutations lie within it.
 constexpr std::array<std::uint8_t, 512> kPermutationCount = [] {
     std::array<std::uint8_t, 512> table{};
@@ -228,7 +224,7 @@ Branch ChooseBranch(const Grid& grid)
     BandBits columns[27];
     for (int index = 0; index < 27; ++index) {
         const BandBits bits = grid.Candidates[index];
-        rowBox[index] = kBoxesOfRow[bits & kRow] | kBoxesOfRow[(bits >> 9) & kRow] << 3 | kBoxesOfRow[bits >> 18] << 6;
+        rowBox[index] = RowBoxMatrix(bits);
         columns[index] = ColumnsOf(bits);
     }
     Branch best;
@@ -444,8 +440,7 @@ inline bool Propagation::Band(int index)
     const int band = index / 9;
     const int digit = index - 9 * band;
     BandBits bits = grid_.Candidates[index];
-    const unsigned matrix = kBoxesOfRow[bits & kRow] | kBoxesOfRow[(bits >> 9) & kRow] << 3 |
-                            kBoxesOfRow[bits >> 18] << 6;
+    const unsigned matrix = RowBoxMatrix(bits);
     bits &= kPermutationCells[matrix];
     if (bits == 0)
         return false;
@@ -563,8 +558,7 @@ inline bool Propagation::Triads(unsigned bands)
         for (int digit = 0; digit < 9; ++digit) {
             const int index = IndexOf(digit, band);
             const BandBits bits = grid_.Candidates[index];
-            const std::uint64_t pairs = kBoxesOfRow[bits & kRow] | kBoxesOfRow[(bits >> 9) & kRow] << 3 |
-                                        kBoxesOfRow[bits >> 18] << 6;
+            const std::uint64_t pairs = RowBoxMatrix(bits);
             const std::uint64_t here = columns[index];
             const BandBits elsewhere = columns[IndexOf(digit, (band + 1) % 3)] | columns[IndexOf(digit, (band + 2) % 3)];
             lanes[digit] = pairs << kCanPair | (pairs & (kAloneInTriple[pairs] | kAloneInStride[pairs])) << kMustPair |
