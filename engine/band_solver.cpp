@@ -321,17 +321,19 @@ private:
     unsigned taken_ = 0;
 };
 
-// True when each box can still hold its nine digits in different cells.
-// Propagation sees only part of this (one digit, or one cell, or three
-// cells at a time); three digits that share two cells of a box pass it all.
-// Rows and columns could lack room the same way, but on the boards where
-// this matters the boxes lack it first, and checking them all would cost
-// more than it saves.
-bool BoxesCanBeFilled(const Grid& grid)
+// True when each row, column and box can still hold its nine digits in
+// different cells. Propagation sees only part of this (one digit, or one
+// cell, or three cells at a time); three digits that share two cells of a
+// box pass it all.
+bool UnitsCanBeFilled(const Grid& grid)
 {
     unsigned cellsOf[9];
     for (int band = 0; band < 3; ++band)
         for (int i = 0; i < 3; ++i) {
+            for (int digit = 0; digit < 9; ++digit)
+                cellsOf[digit] = (grid.Of(digit, band) >> (9 * i)) & kRow;
+            if (!UnitMatching(cellsOf).Complete())
+                return false;
             for (int digit = 0; digit < 9; ++digit) {
                 const BandBits bits = grid.Of(digit, band) >> (3 * i);
                 cellsOf[digit] = (bits & 7) | ((bits >> 6) & 0x38) | ((bits >> 12) & 0x1C0);
@@ -339,13 +341,25 @@ bool BoxesCanBeFilled(const Grid& grid)
             if (!UnitMatching(cellsOf).Complete())
                 return false;
         }
+    for (int column = 0; column < 9; ++column) {
+        for (int digit = 0; digit < 9; ++digit) {
+            unsigned cells = 0;
+            for (int band = 0; band < 3; ++band) {
+                const BandBits bits = grid.Of(digit, band) >> column;
+                cells |= ((bits & 1) | ((bits >> 8) & 2) | ((bits >> 16) & 4)) << (3 * band);
+            }
+            cellsOf[digit] = cells;
+        }
+        if (!UnitMatching(cellsOf).Complete())
+            return false;
+    }
     return true;
 }
 
-// Searches that have branched this often check the boxes at every node:
+// Searches that have branched this often check the units at every node:
 // the check costs about as much as a node, and boards that get this far
 // are the ones where it can cut whole subtrees.
-constexpr long kNodesBeforeBoxChecks = 200;
+constexpr long kNodesBeforeUnitChecks = 200;
 
 struct SearchState {
     int limit;
@@ -361,7 +375,7 @@ bool SearchFrom(Grid& grid, SearchState& state)
         ++state.found;
         return state.sink.Take(grid) && state.found < state.limit;
     }
-    if (++state.nodes > kNodesBeforeBoxChecks && !BoxesCanBeFilled(grid))
+    if (++state.nodes > kNodesBeforeUnitChecks && !UnitsCanBeFilled(grid))
         return true;
     const Branch branch = ChooseBranch(grid);
     unsigned pairings = branch.pairings;

@@ -32,10 +32,10 @@
 // (a permutation of the band's matrix), in the band or stack with the
 // fewest pairings left over all digits, on the digit there with the fewest
 // (two when there is one): one child per pairing. A search that has
-// branched many times also checks at each node that every box can still
-// seat its nine digits in different cells (a matching per box), which
-// finds at once what propagation cannot, such as three digits confined to
-// two cells of a box. No step changes which completions exist,
+// branched many times also checks at each node that every row, column and
+// box can still seat its nine digits in different cells (a matching per
+// unit), which finds at once what propagation cannot, such as three digits
+// confined to two cells of a box. No step changes which completions exist,
 // and nothing cuts a search short.
 // Nothing is allocated: a search keeps one Grid per level on the stack (at
 // most 81 levels). No state is shared, so threads may search different
