@@ -75,14 +75,10 @@ TEST(HuntedBoards, SolveCountAndTheWalkGiveTheTableAnswers)
         EXPECT_EQ(CountSolutions(givens, 2), hunted.completions);
         EXPECT_EQ(CountSolutions(givens, 1), hunted.completions > 0 ? 1 : 0);
 
-        // Both ways of finding the first completion on their own.
-        for (const int budget : {0, 1000000}) {
-            CellArray cells = givens;
-            EXPECT_EQ(FirstCompletion(givens, BuildDigitOrder(givens), cells, budget), hunted.completions > 0)
-                << "budget " << budget;
-            EXPECT_EQ(ReadingOrder(cells), hunted.completions > 0 ? hunted.first : ReadingOrder(givens))
-                << "budget " << budget;
-        }
+        // The walk on its own (Solve ends most of these in the search order).
+        CellArray walked = givens;
+        EXPECT_EQ(FirstCompletion(givens, BuildDigitOrder(givens), walked, 0), hunted.completions > 0);
+        EXPECT_EQ(ReadingOrder(walked), hunted.completions > 0 ? hunted.first : ReadingOrder(givens));
     }
 }
 
