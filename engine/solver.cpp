@@ -36,7 +36,7 @@
 //   Each step only narrows the grid, so no choice is ever taken back, and
 //   after the last step K is the answer. The tests are searches with full
 //   propagation, so even boards on which the literal search would run for
-//   hours take well under a millisecond.
+//   hours take milliseconds at most.
 
 #include "engine/solver.h"
 
