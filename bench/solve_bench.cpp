@@ -1,11 +1,14 @@
-// mirabon-bench: times the solver on puzzle collections in the line form.
+// mirabon-bench: times the solver on puzzle collections in the line form
+// (the first word of each line; lines starting with # are skipped), or
+// hunts for slow boards (hunt.cpp).
 //
 // Method, per file, on one thread: every puzzle is read first; the first
 // 1000 are solved once untimed (warm-up); then `passes` timed passes solve
 // every puzzle on a fresh copy of its board, timing each solve with the
 // steady clock. The mean is that of the fastest pass; a puzzle's time is its
 // fastest over the passes, and the worst is the largest of those (a solve
-// that the system interrupted once does not count as slow).
+// that the system interrupted once does not count as slow). "best" is the
+// mean of each puzzle's fastest time, the figure that tdoku's driver gives.
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/hunt.h"
 #include "bench/reader_bench.h"
 #include "engine/solver.h"
 #include "puzzlefile/puzzle_line.h"
@@ -31,18 +35,24 @@ constexpr int kWarmUpPuzzles = 1000;
 struct Options {
     int passes = 3;
     bool count = false;  // time CountSolutions(cells, 2) instead of Solve
+    bool hunt = false;
+    mirabon::bench::HuntOptions huntOptions;
     std::vector<std::string> files;
 };
 
 void PrintUsage(std::FILE* out)
 {
     std::fputs("Usage: mirabon-bench [--passes N] [--count] FILE...\n"
+               "       mirabon-bench --hunt SECONDS [--seed N] [--show N]\n"
                "Times the solver on each FILE (one puzzle per line, 81 characters,\n"
                "1-9 givens, 0 or . empty) on one thread and prints boards, boards per\n"
                "second, mean and worst time per board, split by result.\n"
                "  --passes N  timed passes per file (default 3): the fastest pass gives\n"
                "              the mean, each board's fastest time gives the worst\n"
-               "  --count     time counting up to two solutions instead of Solve\n",
+               "  --count     time counting up to two solutions instead of Solve\n"
+               "  --hunt S    search S seconds by hill climbing for boards on which Solve\n"
+               "              or counting is slow, and print the slowest (--show of them)\n"
+               "  --seed N    the hunter's random seed\n",
                out);
 }
 
@@ -55,6 +65,13 @@ bool ParseOptions(int argc, char** argv, Options& options)
             std::exit(0);
         } else if (arg == "--count") {
             options.count = true;
+        } else if (arg == "--hunt" && i + 1 < argc) {
+            options.hunt = true;
+            options.huntOptions.seconds = std::atof(argv[++i]);
+        } else if (arg == "--seed" && i + 1 < argc) {
+            options.huntOptions.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--show" && i + 1 < argc) {
+            options.huntOptions.show = std::atoi(argv[++i]);
         } else if (arg == "--passes" && i + 1 < argc) {
             options.passes = std::atoi(argv[++i]);
             if (options.passes < 1)
@@ -65,7 +82,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.files.push_back(arg);
         }
     }
-    return !options.files.empty();
+    return options.hunt || !options.files.empty();
 }
 
 bool ReadPuzzles(const std::string& path, std::vector<CellArray>& puzzles)
@@ -77,6 +94,9 @@ bool ReadPuzzles(const std::string& path, std::vector<CellArray>& puzzles)
     int lineNumber = 0;
     while (std::getline(in, line)) {
         ++lineNumber;
+        if (line.empty() || line[0] == '#')
+            continue;  // a comment, as in the table of hunted boards
+        line.resize(std::min(line.size(), line.find_first_of(" \t")));  // the puzzle is the first word
         CellArray cells{};
         const mirabon::PuzzleLineResult read = mirabon::LineToCells(line, cells);
         if (read.Ok)
@@ -157,9 +177,13 @@ void BenchFile(const std::string& path, const Options& options)
         worst = std::max(worst, fastest[i]);
     }
     const double mean = n ? fastestPassMicros / static_cast<double>(n) : 0;
+    double sumOfFastest = 0;
+    for (const double micros : fastest)
+        sumOfFastest += micros;
+    const double meanOfFastest = n ? sumOfFastest / static_cast<double>(n) : 0;
     const std::string name = path.substr(path.find_last_of('/') + 1);
-    std::printf("%-32s %8zu %11.0f %10.2f %10.1f\n", name.c_str(), n,
-                mean > 0 ? 1e6 / mean : 0, mean, worst);
+    std::printf("%-32s %8zu %11.0f %10.2f %10.1f %10.2f\n", name.c_str(), n,
+                mean > 0 ? 1e6 / mean : 0, mean, worst, meanOfFastest);
     for (int result = 0; result < 3; ++result) {
         const ResultStats& stats = byResult[result];
         if (stats.boards == 0)
@@ -182,10 +206,13 @@ int main(int argc, char** argv)
         PrintUsage(stderr);
         return 2;
     }
+    if (options.hunt)
+        return mirabon::bench::Hunt(options.huntOptions);
     std::printf("%s, single thread, fastest of %d pass%s\n",
                 options.count ? "CountSolutions(cells, 2)" : "Solve", options.passes,
                 options.passes == 1 ? "" : "es");
-    std::printf("%-32s %8s %11s %11s %11s\n", "file", "boards", "boards/s", "mean µs", "worst µs");
+    std::printf("%-32s %8s %11s %11s %11s %11s\n", "file", "boards", "boards/s", "mean µs", "worst µs",
+                "best µs");
     for (const std::string& file : options.files)
         BenchFile(file, options);
     return 0;

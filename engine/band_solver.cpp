@@ -35,17 +35,32 @@ constexpr BandBits RowOfBit(BandBits bit)
 // and boxes pair up as a permutation.
 constexpr int kPermutations[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
 
+// Permutation p of kPermutations -> its pairs, bit 3*line + box.
+constexpr std::array<std::uint16_t, 6> kPermutationMatrix = [] {
+    std::array<std::uint16_t, 6> table{};
+    for (int p = 0; p < 6; ++p)
+        for (int line = 0; line < 3; ++line)
+            table[static_cast<std::size_t>(p)] |= static_cast<std::uint16_t>(1u << (3 * line + kPermutations[p][line]));
+    return table;
+}();
+
+// Matrix -> the permutations (bit p) that lie within it.
+constexpr std::array<std::uint8_t, 512> kPermutationsWithin = [] {
+    std::array<std::uint8_t, 512> table{};
+    for (unsigned matrix = 0; matrix < 512; ++matrix)
+        for (int p = 0; p < 6; ++p)
+            if ((matrix & kPermutationMatrix[static_cast<std::size_t>(p)]) == kPermutationMatrix[static_cast<std::size_t>(p)])
+                table[matrix] = static_cast<std::uint8_t>(table[matrix] | (1u << p));
+    return table;
+}();
+
 // Matrix -> the pairs that some permutation within it still uses; 0: none.
 constexpr std::array<std::uint16_t, 512> kPermutationPairs = [] {
     std::array<std::uint16_t, 512> table{};
     for (unsigned matrix = 0; matrix < 512; ++matrix)
-        for (const auto& boxOfLine : kPermutations) {
-            unsigned used = 0;
-            for (int line = 0; line < 3; ++line)
-                used |= 1u << (3 * line + boxOfLine[line]);
-            if ((matrix & used) == used)
-                table[matrix] = static_cast<std::uint16_t>(table[matrix] | used);
-        }
+        for (int p = 0; p < 6; ++p)
+            if (kPermutationsWithin[matrix] & (1u << p))
+                table[matrix] = static_cast<std::uint16_t>(table[matrix] | kPermutationMatrix[static_cast<std::size_t>(p)]);
     return table;
 }();
 
@@ -59,13 +74,28 @@ constexpr std::array<std::uint8_t, 512> kBoxesOfRow = [] {
     return table;
 }();
 
+// A digit's cells in a band -> its row-box matrix: bit 3*row + box when
+// the row has a cell in the box.
+constexpr unsigned RowBoxMatrix(BandBits bits)
+{
+    return kBoxesOfRow[bits & kRow] | kBoxesOfRow[(bits >> 9) & kRow] << 3 | kBoxesOfRow[bits >> 18] << 6;
+}
+
+// Row-box pairs (bit 3*row + box) -> their cells in the band.
+constexpr std::array<BandBits, 512> kPairCells = [] {
+    std::array<BandBits, 512> table{};
+    for (unsigned pairs = 0; pairs < 512; ++pairs)
+        for (unsigned pair = 0; pair < 9; ++pair)
+            if (pairs & (1u << pair))
+                table[pairs] |= 7u << (3 * pair);
+    return table;
+}();
+
 // Row-box matrix of a band -> the band's cells that its permutations use.
 constexpr std::array<BandBits, 512> kPermutationCells = [] {
     std::array<BandBits, 512> table{};
     for (unsigned matrix = 0; matrix < 512; ++matrix)
-        for (int pair = 0; pair < 9; ++pair)
-            if (kPermutationPairs[matrix] & (1u << pair))
-                table[matrix] |= 7u << (3 * pair);  // pair 3*row + box is 3 cells
+        table[matrix] = kPairCells[kPermutationPairs[matrix]];
     return table;
 }();
 
@@ -77,6 +107,52 @@ constexpr std::array<std::uint16_t, 512> kSingleOfRow = [] {
     return table;
 }();
 
+// 9-bit set -> its bits that are alone in their group, the groups being
+// `group` shifted by 0, `step` and 2 * `step`.
+constexpr std::array<std::uint16_t, 512> AloneInGroups(unsigned group, int step)
+{
+    std::array<std::uint16_t, 512> table{};
+    for (unsigned bits = 0; bits < 512; ++bits)
+        for (int i = 0; i < 3; ++i)
+            if (const unsigned part = bits & (group << (step * i)); HasOneBit(part))
+                table[bits] = static_cast<std::uint16_t>(table[bits] | part);
+    return table;
+}
+
+// In a row of a row-box matrix, or among the columns of a stack.
+constexpr std::array<std::uint16_t, 512> kAloneInTriple = AloneInGroups(7, 3);
+// In a box column of a row-box matrix: among bits j, j+3, j+6.
+constexpr std::array<std::uint16_t, 512> kAloneInStride = AloneInGroups(0x49, 1);
+
+// Row-box pair -> the cells of its row and of its box, outside the pair.
+constexpr std::array<BandBits, 9> kBesidePair = [] {
+    std::array<BandBits, 9> table{};
+    for (unsigned pair = 0; pair < 9; ++pair) {
+        const BandBits row = 0x1FFu << (9 * (pair / 3));
+        const BandBits box = 0x1C0E07u << (3 * (pair % 3));
+        table[pair] = (row | box) & ~(7u << (3 * pair));
+    }
+    return table;
+}();
+
+// Counts, per bit position, how many of the sets added hold it (0..9).
+struct Tally {
+    std::uint64_t ones = 0, twos = 0, fours = 0, eights = 0;
+
+    void Add(std::uint64_t bits)
+    {
+        const std::uint64_t carryOnes = ones & bits;
+        ones ^= bits;
+        const std::uint64_t carryTwos = twos & carryOnes;
+        twos ^= carryOnes;
+        eights |= fours & carryTwos;
+        fours ^= carryTwos;
+    }
+    std::uint64_t AtLeastThree() const { return (ones & twos) | fours | eights; }
+    std::uint64_t ExactlyThree() const { return ones & twos & ~fours & ~eights; }
+    std::uint64_t MoreThanThree() const { return fours | eights; }
+};
+
 // Columns with a candidate in any row of the band.
 constexpr BandBits ColumnsOf(BandBits bits) { return (bits | bits >> 9 | bits >> 18) & kRow; }
 
@@ -84,6 +160,13 @@ constexpr BandBits ColumnsOf(BandBits bits) { return (bits | bits >> 9 | bits >>
 constexpr BandBits ColumnsTwiceOf(BandBits bits)
 {
     return ((bits & bits >> 9) | (bits & bits >> 18) | (bits >> 9 & bits >> 18)) & kRow;
+}
+
+// Entries (bit IndexOf(digit, band)) -> their bands (bit band).
+constexpr unsigned BandsOf(std::uint32_t entries)
+{
+    return unsigned{(entries & kRow) != 0} | unsigned{(entries & (kRow << 9)) != 0} << 1 |
+           unsigned{(entries & (kRow << 18)) != 0} << 2;
 }
 
 // Removes `cells` from nine side-by-side digit sets; bit d of the result
@@ -114,57 +197,175 @@ inline std::uint32_t RemoveFromNineDigits(BandBits* digits, BandBits cells)
 #endif
 }
 
-// The open cell to branch on: a cell with two candidates from the band
-// that has most of them (a branch there fixes more at once), else an open
-// cell with the fewest candidates.
-void ChooseBranchCell(const Grid& grid, int& bestBand, BandBits& bestBit)
+// Matrix -> how many permutations lie within it.
+constexpr std::array<std::uint8_t, 512> kPermutationCount = [] {
+    std::array<std::uint8_t, 512> table{};
+    for (unsigned matrix = 0; matrix < 512; ++matrix)
+        table[matrix] = static_cast<std::uint8_t>(CountBits(kPermutationsWithin[matrix]));
+    return table;
+}();
+
+// What to branch on: how one digit pairs the three lines of a band (its
+// rows with its boxes) or of a stack (its columns with its bands); each
+// child takes one of the pairings still open.
+struct Branch {
+    int digit = -1;
+    int line = 0;          // the band, or the stack
+    bool stack = false;
+    unsigned pairings = 0;  // bit p: kPermutations[p]
+};
+
+// The band or stack with the fewest pairings left over all digits, and in
+// it the digit with the fewest (two when there is one). All digits have one
+// pairing left everywhere only on a complete grid.
+Branch ChooseBranch(const Grid& grid)
 {
-    int mostPairs = 0;
-    for (int band = 0; band < 3; ++band) {
-        BandBits one = 0, two = 0, three = 0;
-        for (int digit = 0; digit < 9; ++digit) {
-            const BandBits bits = grid.Of(digit, band);
-            three |= two & bits;
-            two |= one & bits;
-            one |= bits;
-        }
-        const BandBits pairs = two & ~three & grid.Open[band];
-        const int count = CountBits(pairs);
-        if (count > mostPairs) {
-            mostPairs = count;
-            bestBand = band;
-            // Within the band, from the row with the most of them.
-            int mostInRow = 0;
-            for (int row = 0; row < 3; ++row) {
-                const BandBits inRow = pairs & (kRow << (9 * row));
-                if (const int n = CountBits(inRow); n > mostInRow) {
-                    mostInRow = n;
-                    bestBit = LowestBit(inRow);
+    unsigned rowBox[27];
+    BandBits columns[27];
+    for (int index = 0; index < 27; ++index) {
+        const BandBits bits = grid.Candidates[index];
+        rowBox[index] = RowBoxMatrix(bits);
+        columns[index] = ColumnsOf(bits);
+    }
+    Branch best;
+    int fewestInLine = 1000;
+    for (int orientation = 0; orientation < 2; ++orientation)
+        for (int line = 0; line < 3; ++line) {
+            unsigned matrices[9];
+            int total = 0;
+            for (int digit = 0; digit < 9; ++digit) {
+                unsigned matrix;
+                if (orientation == 0) {
+                    matrix = rowBox[IndexOf(digit, line)];
+                } else {
+                    const int shift = 3 * line;
+                    matrix = ((columns[IndexOf(digit, 0)] >> shift) & 7) | ((columns[IndexOf(digit, 1)] >> shift) & 7) << 3 |
+                             ((columns[IndexOf(digit, 2)] >> shift) & 7) << 6;
+                }
+                matrices[digit] = matrix;
+                total += kPermutationCount[matrix];
+            }
+            if (total <= 9 || total >= fewestInLine)
+                continue;
+            fewestInLine = total;
+            int fewest = 7;
+            for (int digit = 0; digit < 9; ++digit) {
+                const int count = kPermutationCount[matrices[digit]];
+                if (count >= 2 && count < fewest) {
+                    fewest = count;
+                    best = {digit, line, orientation == 1, kPermutationsWithin[matrices[digit]]};
                 }
             }
         }
-    }
-    if (mostPairs > 0)
+    return best;
+}
+
+// Restricts the branch's digit to pairing p.
+void TakePairing(Propagation& propagation, const Branch& branch, int p)
+{
+    const auto& boxOfLine = kPermutations[p];
+    if (!branch.stack) {
+        propagation.Keep(branch.digit, branch.line, kPairCells[kPermutationMatrix[static_cast<std::size_t>(p)]]);
         return;
-    int fewest = 10;
-    for (int band = 0; band < 3; ++band)
-        for (BandBits open = grid.Open[band]; open; open &= open - 1) {
-            const BandBits bit = LowestBit(open);
-            int count = 0;
-            for (int digit = 0; digit < 9; ++digit)
-                count += (grid.Of(digit, band) & bit) != 0;
-            if (count < fewest) {
-                fewest = count;
-                bestBand = band;
-                bestBit = bit;
+    }
+    const BandBits stackColumns = 7u << (3 * branch.line);
+    for (int band = 0; band < 3; ++band) {
+        const BandBits column = 1u << (3 * branch.line + boxOfLine[band]);
+        propagation.Keep(branch.digit, band, ~((stackColumns & ~column) * kColumnsToBand));
+    }
+}
+
+// Kuhn's augmenting paths over one unit: digit d may take the cells of
+// cellsOf[d] (9 bits). True when the nine digits fit in nine different cells.
+class UnitMatching {
+public:
+    explicit UnitMatching(const unsigned (&cellsOf)[9]) : cellsOf_(cellsOf) {}
+
+    bool Complete()
+    {
+        for (int digit = 0; digit < 9; ++digit) {
+            // Most digits find a free cell at once.
+            if (const unsigned free = cellsOf_[digit] & ~taken_) {
+                Take(std::countr_zero(free), digit);
+                continue;
+            }
+            unsigned visited = 0;
+            if (!Augment(digit, visited))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    void Take(int cell, int digit)
+    {
+        owner_[cell] = digit;
+        taken_ |= 1u << cell;
+    }
+
+    bool Augment(int digit, unsigned& visited)
+    {
+        for (unsigned cells = cellsOf_[digit] & ~visited; cells; cells &= cells - 1) {
+            const int cell = std::countr_zero(cells);
+            visited |= 1u << cell;
+            if (!(taken_ & (1u << cell)) || Augment(owner_[cell], visited)) {
+                Take(cell, digit);
+                return true;
             }
         }
+        return false;
+    }
+
+    const unsigned (&cellsOf_)[9];
+    int owner_[9] = {};
+    unsigned taken_ = 0;
+};
+
+// True when each row, column and box can still hold its nine digits in
+// different cells. Propagation sees only part of this (one digit, or one
+// cell, or three cells at a time); three digits that share two cells of a
+// box pass it all.
+bool UnitsCanBeFilled(const Grid& grid)
+{
+    unsigned cellsOf[9];
+    for (int band = 0; band < 3; ++band)
+        for (int i = 0; i < 3; ++i) {
+            for (int digit = 0; digit < 9; ++digit)
+                cellsOf[digit] = (grid.Of(digit, band) >> (9 * i)) & kRow;
+            if (!UnitMatching(cellsOf).Complete())
+                return false;
+            for (int digit = 0; digit < 9; ++digit) {
+                const BandBits bits = grid.Of(digit, band) >> (3 * i);
+                cellsOf[digit] = (bits & 7) | ((bits >> 6) & 0x38) | ((bits >> 12) & 0x1C0);
+            }
+            if (!UnitMatching(cellsOf).Complete())
+                return false;
+        }
+    for (int column = 0; column < 9; ++column) {
+        for (int digit = 0; digit < 9; ++digit) {
+            unsigned cells = 0;
+            for (int band = 0; band < 3; ++band) {
+                const BandBits bits = grid.Of(digit, band) >> column;
+                cells |= ((bits & 1) | ((bits >> 8) & 2) | ((bits >> 16) & 4)) << (3 * band);
+            }
+            cellsOf[digit] = cells;
+        }
+        if (!UnitMatching(cellsOf).Complete())
+            return false;
+    }
+    return true;
 }
+
+// Searches that have branched this often check the units at every node:
+// the check costs about as much as a node, and boards that get this far
+// are the ones where it can cut whole subtrees.
+constexpr long kNodesBeforeUnitChecks = 200;
 
 struct SearchState {
     int limit;
     int found;
     CompletionSink& sink;
+    long nodes = 0;
 };
 
 // Depth first over a propagated grid; false once the search must stop.
@@ -174,24 +375,20 @@ bool SearchFrom(Grid& grid, SearchState& state)
         ++state.found;
         return state.sink.Take(grid) && state.found < state.limit;
     }
-    int band = 0;
-    BandBits bit = 0;
-    ChooseBranchCell(grid, band, bit);
-    int digits[9];
-    int count = 0;
-    for (int digit = 0; digit < 9; ++digit)
-        if (grid.Of(digit, band) & bit)
-            digits[count++] = digit;
-    for (int i = 0; i + 1 < count; ++i) {
+    if (++state.nodes > kNodesBeforeUnitChecks && !UnitsCanBeFilled(grid))
+        return true;
+    const Branch branch = ChooseBranch(grid);
+    unsigned pairings = branch.pairings;
+    for (; pairings & (pairings - 1); pairings &= pairings - 1) {
         Grid child = grid;
         Propagation propagation(child);
-        propagation.Fix(digits[i], band, bit);
+        TakePairing(propagation, branch, std::countr_zero(pairings));
         if (propagation.Run() && !SearchFrom(child, state))
             return false;
     }
-    // The last candidate reuses this level's grid.
+    // The last pairing reuses this level's grid.
     Propagation propagation(grid);
-    propagation.Fix(digits[count - 1], band, bit);
+    TakePairing(propagation, branch, std::countr_zero(pairings));
     return !propagation.Run() || SearchFrom(grid, state);
 }
 
@@ -243,8 +440,7 @@ inline bool Propagation::Band(int index)
     const int band = index / 9;
     const int digit = index - 9 * band;
     BandBits bits = grid_.Candidates[index];
-    const unsigned matrix = kBoxesOfRow[bits & kRow] | kBoxesOfRow[(bits >> 9) & kRow] << 3 |
-                            kBoxesOfRow[bits >> 18] << 6;
+    const unsigned matrix = RowBoxMatrix(bits);
     bits &= kPermutationCells[matrix];
     if (bits == 0)
         return false;
@@ -338,11 +534,79 @@ inline bool Propagation::NakedSingles(unsigned bands)
     return true;
 }
 
+// The three cells where a row meets a box hold three different digits, and
+// so do the three where a column meets a box. A digit can go there when one
+// of the cells still has it; it must go there when the rest of the row (or
+// column) or the rest of the box has no room for it. Fewer than three that
+// can, or more than three that must, leave no completion; exactly three
+// that must shut the others out; exactly three that can must all go there,
+// so they leave the rest of the row (column) and of the box.
+inline bool Propagation::Triads(unsigned bands)
+{
+    BandBits columns[27];  // at IndexOf(digit, band): columns with a candidate
+    for (int index = 0; index < 27; ++index)
+        columns[index] = ColumnsOf(grid_.Candidates[index]);
+    // One tally for four kinds of lanes, 16 bits apart: the row-box pairs
+    // of the band (bit 3*row + box) that a digit can and must take, and
+    // the columns of the band that it can and must take.
+    constexpr int kCanPair = 0, kMustPair = 16, kCanColumn = 32, kMustColumn = 48;
+    for (int band = 0; band < 3; ++band) {
+        if (!(bands & (1u << band)))
+            continue;
+        std::uint64_t lanes[9];
+        Tally tally;
+        for (int digit = 0; digit < 9; ++digit) {
+            const int index = IndexOf(digit, band);
+            const BandBits bits = grid_.Candidates[index];
+            const std::uint64_t pairs = RowBoxMatrix(bits);
+            const std::uint64_t here = columns[index];
+            const BandBits elsewhere = columns[IndexOf(digit, (band + 1) % 3)] | columns[IndexOf(digit, (band + 2) % 3)];
+            lanes[digit] = pairs << kCanPair | (pairs & (kAloneInTriple[pairs] | kAloneInStride[pairs])) << kMustPair |
+                           here << kCanColumn | (here & (kAloneInTriple[here] | ~elsewhere)) << kMustColumn;
+            tally.Add(lanes[digit]);
+        }
+        const std::uint64_t atLeastThree = tally.AtLeastThree();
+        if (((atLeastThree >> kCanPair) & (atLeastThree >> kCanColumn) & kRow) != kRow ||
+            (tally.MoreThanThree() & (std::uint64_t{kRow} << kMustPair | std::uint64_t{kRow} << kMustColumn)))
+            return false;
+        // Lanes where three can and three must go are settled already.
+        const std::uint64_t three = tally.ExactlyThree();
+        const std::uint64_t can = three >> kCanPair & ~(three >> kMustPair);
+        const std::uint64_t must = three >> kMustPair & ~(three >> kCanPair);
+        const unsigned exactPairs = can & kRow, fullPairs = must & kRow;
+        const BandBits exactColumns = (can >> kCanColumn) & kRow, fullColumns = (must >> kCanColumn) & kRow;
+        if (!(exactPairs | fullPairs | exactColumns | fullColumns))
+            continue;
+        for (int digit = 0; digit < 9; ++digit) {
+            const std::uint64_t lane = lanes[digit];
+            const unsigned canPairs = lane & kRow, mustPairs = (lane >> kMustPair) & kRow;
+            const BandBits canColumns = (lane >> kCanColumn) & kRow, mustColumns = (lane >> kMustColumn) & kRow;
+            BandBits drop = kPairCells[fullPairs & ~mustPairs] | (fullColumns & ~mustColumns) * kColumnsToBand;
+            for (unsigned pairs = exactPairs & canPairs & ~mustPairs; pairs; pairs &= pairs - 1)
+                drop |= kBesidePair[static_cast<std::size_t>(std::countr_zero(pairs))];
+            if (const BandBits forced = exactColumns & canColumns & ~mustColumns) {
+                // The rest of the box's columns in this band; the column in the other bands.
+                BandBits stacks = 0;
+                for (int stack = 0; stack < 3; ++stack)
+                    if (forced & (7u << (3 * stack)))
+                        stacks |= 7u << (3 * stack);
+                drop |= (stacks & ~forced) * kColumnsToBand;
+                KeepAt(IndexOf(digit, (band + 1) % 3), ~(forced * kColumnsToBand));
+                KeepAt(IndexOf(digit, (band + 2) % 3), ~(forced * kColumnsToBand));
+            }
+            if (drop)
+                KeepAt(IndexOf(digit, band), ~drop);
+        }
+    }
+    return true;
+}
+
 bool Propagation::Run()
 {
     // Entries looked at since the last pass of naked singles, and of stacks.
     std::uint32_t singlesDue = 0;
     std::uint32_t stacksDue = 0;
+    std::uint32_t triadsDue = 0;
     for (;;) {
         std::uint32_t looked = 0;
         while (dirty_) {
@@ -354,10 +618,9 @@ bool Propagation::Run()
         }
         singlesDue |= looked;
         stacksDue |= looked;
+        triadsDue |= looked;
         if (singlesDue) {
-            const unsigned bands = unsigned{(singlesDue & kRow) != 0} |
-                                   unsigned{(singlesDue & (kRow << 9)) != 0} << 1 |
-                                   unsigned{(singlesDue & (kRow << 18)) != 0} << 2;
+            const unsigned bands = BandsOf(singlesDue);
             singlesDue = 0;
             if (!NakedSingles(bands))
                 return false;
@@ -368,6 +631,14 @@ bool Propagation::Run()
             const unsigned digits = ColumnsOf(stacksDue);  // bit d: digit d in some band
             stacksDue = 0;
             if (!Stacks(digits))
+                return false;
+            if (dirty_)
+                continue;
+        }
+        if (triadsDue) {
+            const unsigned bands = BandsOf(triadsDue);
+            triadsDue = 0;
+            if (!Triads(bands))
                 return false;
             if (dirty_)
                 continue;

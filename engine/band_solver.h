@@ -19,11 +19,27 @@
 //   - stacks: the same pairing between the three columns and the three bands
 //     of each stack; a column left with one cell fixes the digit there.
 //   - cells: an open cell left with one digit fixes that digit.
-// The search branches on a cell with two candidates, taken from the band
-// (and its row) with the most such cells, else on an open cell with the
-// fewest candidates. Nothing is allocated: a search keeps one Grid per level on the
-// stack (at most 81 levels). No state is shared, so threads may search
-// different grids at the same time.
+//   - triads: the three cells where a row (or a column) meets a box hold
+//     three different digits. Per band, a tally over the nine digits, bit-
+//     sliced so that all nine row-box and nine column-box meetings count at
+//     once, tells which digits can go there and which must (the rest of the
+//     row, or of the box, has no room for them): fewer than three that can,
+//     or more than three that must, is a contradiction; three that must
+//     shut the other digits out, three that can must all go there. Singles
+//     and locked candidates never see this, and without it sparse boards
+//     with no completion cost the search millions of nodes.
+// The search branches on how one digit pairs the lines of a band or stack
+// (a permutation of the band's matrix), in the band or stack with the
+// fewest pairings left over all digits, on the digit there with the fewest
+// (two when there is one): one child per pairing. A search that has
+// branched many times also checks at each node that every row, column and
+// box can still seat its nine digits in different cells (a matching per
+// unit), which finds at once what propagation cannot, such as three digits
+// confined to two cells of a box. No step changes which completions exist,
+// and nothing cuts a search short.
+// Nothing is allocated: a search keeps one Grid per level on the stack (at
+// most 81 levels). No state is shared, so threads may search different
+// grids at the same time.
 
 #include <cstdint>
 
@@ -73,6 +89,7 @@ private:
     bool Band(int index);
     bool Stacks(unsigned digits);
     bool NakedSingles(unsigned bands);
+    bool Triads(unsigned bands);  // the bands whose entries changed
 
     Grid& grid_;
     std::uint32_t dirty_ = 0;  // one bit per Candidates entry that changed

@@ -13,30 +13,34 @@
 // box, comes first.
 //
 // How it is found, with the complete solver of band_solver.h:
-//   1. Search for up to two completions, keeping the earlier in that order.
-//      None: NoSolution. One: it is the answer.
-//   2. Several: search depth first in the search order itself, branching at
-//      the first (digit, box) step not yet settled on its candidate cells in
+//   1. Search depth first in the search order itself, branching at the
+//      first (digit, box) step not yet settled on its candidate cells in
 //      box order, with full propagation at every node. Propagation removes
 //      only cells that have no completion, so the first completion this
-//      meets is the answer. It is fast when the first completion lies near
-//      the start (sparse boards, most boards with several completions) but
-//      can backtrack long on others, so it has a budget of nodes.
-//   3. Over budget: walk the steps in search order with a known completion
-//      K (the earlier of the two of step 1) and a grid holding the givens
-//      and the cells chosen so far. At a step, only the candidate cells placed before K's
-//      cell need a test: K shows that its own cell leaves a completion. Each
-//      such cell, in order, is tested by a search for one completion of the
-//      grid with that cell fixed; the first that has one is chosen and its
-//      completion becomes K; a cell without one is dropped from the grid.
-//      When none has one, K's cell is chosen.
+//      meets is the answer, and when it ends without one there is none.
+//      It is fast when the first completion lies near the start (most
+//      boards with several completions, many easy ones) but can backtrack
+//      long on others, so it gets a few nodes only.
+//   2. Search for up to two completions, branching where the solver likes
+//      best, keeping the earlier in the search order. None: NoSolution.
+//      One: it is the answer.
+//   3. Several: the search of step 1 again, with a larger budget.
+//   4. Over budget: walk the steps in search order with a known completion
+//      K (the earlier of the two of step 2) and a grid holding the givens
+//      and the cells chosen so far. At a step, only the candidate cells
+//      placed before K's cell need a test: K shows that its own cell leaves
+//      a completion. One search for a completion with the digit in any of
+//      those cells tells whether one of them is the answer's; if so, its
+//      completion becomes K and the cells before K's new cell are tested
+//      the same way; if not, K's cell is chosen.
 //   Each step only narrows the grid, so no choice is ever taken back, and
 //   after the last step K is the answer. The tests are searches with full
-//   propagation and branching on the most constrained cell, so even boards
-//   on which the literal search would run for hours take microseconds.
+//   propagation, so even boards on which the literal search would run for
+//   hours take milliseconds at most.
 
 #include "engine/solver.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -54,6 +58,11 @@ using band::Grid;
 // more completions, to skip the walk when there are few, costs more than
 // it saves on boards with several.)
 constexpr int kEnumerationLimit = 2;
+
+// Nodes of the first search in search order, before the solver searches
+// its own way: enough for most boards with several completions, little
+// against what a hard board costs anyway.
+constexpr int kFirstInOrderBudget = 16;
 
 
 // Bit of a band (9*row + column) -> its place in its box, column by column,
@@ -173,30 +182,26 @@ void WalkSearchOrder(Grid grid, const DigitOrderTable& order, Grid& known)
         for (int boxRow = 0; boxRow < 3; ++boxRow) {
             const int index = band::IndexOf(digit, boxRow);
             for (int boxColumn = 0; boxColumn < 3; ++boxColumn) {
-                const BandBits knownCell = known.Candidates[index] & band::BoxCells(boxColumn);
-                const BandBits earlier = kEarlierInBox[static_cast<std::size_t>(std::countr_zero(knownCell))];
+                const BandBits box = band::BoxCells(boxColumn);
+                BandBits knownCell = known.Candidates[index] & box;
+                BandBits earlier = kEarlierInBox[static_cast<std::size_t>(std::countr_zero(knownCell))];
                 if ((grid.Candidates[index] & earlier) && !pending.Run())
                     return;  // cannot happen: K completes the grid
-                bool chosen = false;
+                // One search for a completion with the digit in any of the
+                // earlier cells: each success moves K's cell forward, and
+                // the one failure ends the step.
                 while (const BandBits untested = grid.Candidates[index] & earlier) {
-                    const BandBits cell = FirstInBox(untested);
                     Grid trial = grid;
-                    band::Propagation fix(trial);
-                    fix.Fix(digit, boxRow, cell);
+                    band::Propagation restrict(trial);
+                    restrict.Keep(digit, boxRow, ~(box & ~untested));
                     Grid completion;
-                    if (fix.Run() && band::Count(trial, 1, completion) == 1) {
-                        known = completion;
-                        grid = trial;
-                        chosen = true;
+                    if (!restrict.Run() || band::Count(trial, 1, completion) == 0)
                         break;
-                    }
-                    band::Propagation drop(grid);
-                    drop.Keep(digit, boxRow, ~cell);
-                    if (!drop.Run())
-                        return;  // cannot happen: K completes the grid
+                    known = completion;
+                    knownCell = known.Candidates[index] & box;
+                    earlier = kEarlierInBox[static_cast<std::size_t>(std::countr_zero(knownCell))];
                 }
-                if (!chosen)
-                    pending.Fix(digit, boxRow, knownCell);
+                pending.Fix(digit, boxRow, knownCell);
             }
         }
     }
@@ -210,15 +215,25 @@ bool FirstCompletion(const CellArray& givens, const DigitOrderTable& order, Cell
     Grid start;
     if (!band::Load(givens, start))
         return false;
+    Grid first;
+    int budget = std::min(inOrderBudget, kFirstInOrderBudget);
+    switch (SearchInOrder(start, order, 0, budget, first)) {
+    case InOrder::Found:
+        band::ToCells(first, cells);
+        return true;
+    case InOrder::NoCompletion:
+        return false;
+    case InOrder::OverBudget:
+        break;
+    }
     EarliestCompletion earliest(order);
     const int found = band::Search(start, kEnumerationLimit, earliest);
     if (found == 0)
         return false;
     Grid known = earliest.Earliest();
     if (found == kEnumerationLimit) {
-        int budget = inOrderBudget;
-        Grid first;
-        if (SearchInOrder(start, order, 0, budget, first) == InOrder::Found)
+        budget = inOrderBudget;
+        if (budget > kFirstInOrderBudget && SearchInOrder(start, order, 0, budget, first) == InOrder::Found)
             known = first;
         else
             WalkSearchOrder(start, order, known);
