@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/qt/key_state.h"
+#include "ui/desktop_integration.h"
 #include "ui/main_window.h"
 
 namespace mirabon::ui {
@@ -13,6 +14,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     previousMessages_ = platform::SetMessageHandler(&messages_);
     previousClipboard_ = platform::SetClipboard(&clipboard_);
     platform::InstallKeyStateTracker();
+    SetUpDesktop(*this);
 }
 
 Application::~Application()
