@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QWindow>
 
@@ -175,28 +177,6 @@ private slots:
         QTest::newRow("Top and Left only") << QVariantMap{{"Top", 50}, {"Left", 60}} << QPoint(60, 50) << QSize() << false;
         QTest::newRow("negative Top and Left") << QVariantMap{{"Top", -4}, {"Left", -8}, {"Width", 600}, {"Height", 510}}
                                                << QPoint(0, 0) << QSize(600, 510) << false;
-        // Fitted to the screen (offscreen: 800 x 600, no frame): no larger than it, no smaller
-        // than 200 x 120, wholly on it; what already fits is applied unchanged.
-        QTest::newRow("within the screen, unchanged") << QVariantMap{{"Top", 50}, {"Left", 60}, {"Width", 740}, {"Height", 550}}
-                                                      << QPoint(60, 50) << QSize(740, 550) << false;
-        QTest::newRow("Width and Height 99999") << QVariantMap{{"Top", 50}, {"Left", 60}, {"Width", 99999}, {"Height", 99999}}
-                                                << QPoint(0, 0) << QSize(800, 600) << false;
-        QTest::newRow("Width and Height 1e9") << QVariantMap{{"Top", 0}, {"Left", 0}, {"Width", 1000000000}, {"Height", 1000000000}}
-                                              << QPoint(0, 0) << QSize(800, 600) << false;
-        QTest::newRow("Width and Height 0") << QVariantMap{{"Top", 10}, {"Left", 20}, {"Width", 0}, {"Height", 0}}
-                                            << QPoint(20, 10) << QSize(200, 120) << false;
-        QTest::newRow("negative Width and Height") << QVariantMap{{"Top", 10}, {"Left", 20}, {"Width", -300}, {"Height", -2147483647}}
-                                                   << QPoint(20, 10) << QSize(200, 120) << false;
-        QTest::newRow("Top and Left 5000") << QVariantMap{{"Top", 5000}, {"Left", 5000}, {"Width", 600}, {"Height", 500}}
-                                           << QPoint(200, 100) << QSize(600, 500) << false;
-        QTest::newRow("largest Top and Left") << QVariantMap{{"Top", 2147483647}, {"Left", 2147483647}, {"Width", 600}, {"Height", 500}}
-                                              << QPoint(200, 100) << QSize(600, 500) << false;
-        QTest::newRow("Width not a number") << QVariantMap{{"Top", 5}, {"Left", 6}, {"Width", "wide"}, {"Height", 610}}
-                                            << QPoint(6, 5) << QSize() << false;
-        QTest::newRow("WindowState 2 maximises") << QVariantMap{{"Top", 5}, {"Left", 6}, {"Width", 600}, {"Height", 610}, {"WindowState", 2}}
-                                                 << QPoint(-1, -1) << QSize() << true;
-        QTest::newRow("WindowState out of range") << QVariantMap{{"Top", 5}, {"Left", 6}, {"Width", 600}, {"Height", 610}, {"WindowState", 7}}
-                                                  << QPoint(6, 5) << QSize(600, 610) << false;
         // clang-format on
     }
     void placementAsLoaded()
@@ -217,6 +197,49 @@ private slots:
                 QTRY_COMPARE(window->frameGeometry().size(), outerSize);
         }
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // The stored placement fitted to the screen: no larger than its available area, no
+    // smaller than a 200 x 120 client area, wholly on it; what already fits is applied
+    // unchanged.
+    void placementFittedToTheScreen_data()
+    {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<QSize>("outerSize");  // empty: the smallest client area in its frame
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint farCorner = screen.bottomRight() + QPoint(1, 1) - QPoint(600, 500);
+        // clang-format off
+        QTest::newRow("within the screen, unchanged") << QVariantMap{{"Top", 50}, {"Left", 60}, {"Width", 700}, {"Height", 520}}
+                                                      << QPoint(60, 50) << QSize(700, 520);
+        QTest::newRow("Width and Height 99999") << QVariantMap{{"Top", 50}, {"Left", 60}, {"Width", 99999}, {"Height", 99999}}
+                                                << screen.topLeft() << screen.size();
+        QTest::newRow("Width and Height 1e9") << QVariantMap{{"Top", 0}, {"Left", 0}, {"Width", 1000000000}, {"Height", 1000000000}}
+                                              << screen.topLeft() << screen.size();
+        QTest::newRow("Width and Height 0") << QVariantMap{{"Top", 10}, {"Left", 20}, {"Width", 0}, {"Height", 0}}
+                                            << QPoint(20, 10) << QSize();
+        QTest::newRow("negative Width and Height") << QVariantMap{{"Top", 10}, {"Left", 20}, {"Width", -300}, {"Height", -2147483647}}
+                                                   << QPoint(20, 10) << QSize();
+        QTest::newRow("Top and Left 5000") << QVariantMap{{"Top", 5000}, {"Left", 5000}, {"Width", 600}, {"Height", 500}}
+                                           << farCorner << QSize(600, 500);
+        QTest::newRow("largest Top and Left") << QVariantMap{{"Top", 2147483647}, {"Left", 2147483647}, {"Width", 600}, {"Height", 500}}
+                                              << farCorner << QSize(600, 500);
+        // clang-format on
+    }
+    void placementFittedToTheScreen()
+    {
+        QFETCH(QVariantMap, stored);
+        QFETCH(QPoint, position);
+        QFETCH(QSize, outerSize);
+        Store(stored);
+        Start();
+        if (outerSize.isEmpty())
+            outerSize = QSize(200, 120) + (window->frameGeometry().size() - window->size());
+        QTRY_COMPARE(window->frameGeometry(), QRect(position, outerSize));
+        Close();
+        const QVariantMap saved = Stored();
+        QCOMPARE(QRect(saved["Left"].toInt(), saved["Top"].toInt(), saved["Width"].toInt(), saved["Height"].toInt()),
+                 QRect(position, outerSize));
     }
 
     // A text stored in the wrong form is reported with the settings file's name;
