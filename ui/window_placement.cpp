@@ -66,14 +66,17 @@ void PlacementKeeper::place(std::optional<QPoint> framePosition, std::optional<Q
     const QPoint position = framePosition.value_or(now.topLeft());
     const QSize size = outerSize.value_or(now.size());
     const QRect frame(bounded(position.x()), bounded(position.y()), bounded(size.width()), bounded(size.height()));
-    const QSize frameExtra = window_.frameGeometry().size() - window_.size();
+    const QWindow* handle = window_.windowHandle();
+    const QMargins margins = handle ? handle->frameMargins() : QMargins();
+    const QSize frameExtra(margins.left() + margins.right(), margins.top() + margins.bottom());
     const QScreen* screen = ScreenFor(frame);
     const QRect fitted =
         screen ? FitFrame(frame, screen->availableGeometry(), smallestClient_ + frameExtra) : frame;
-    if (QWindow* handle = window_.windowHandle())
-        handle->installEventFilter(this);
+    if (handle)
+        window_.windowHandle()->installEventFilter(this);
     apply(fitted);
     wanted_ = fitted;
+    settleAttempts_ = 0;
     settle();
 }
 
@@ -110,25 +113,40 @@ bool PlacementKeeper::isNormalAndFramed() const
 
 // Once the window is framed in its normal state, the frame's size is known:
 // the wanted placement goes on for good, and from then on the frame is
-// followed as the user moves and resizes the window.
+// followed as the user moves and resizes the window. Right after a restore
+// from maximised the window may still be measured with the maximised
+// frame's margins; the placement waits for the normal ones. Either is tried
+// a few times at most (a window manager may insist on its own placement,
+// or frame both states alike).
 void PlacementKeeper::settle()
 {
+    const QWindow* handle = window_.windowHandle();
+    if (handle && handle->isExposed() && window_.isMaximized())
+        maximisedMargins_ = handle->frameMargins();
     if (!isNormalAndFramed())
         return;
     if (wanted_) {
         const QRect wanted = *wanted_;
+        if (settleAttempts_ < kSettleAttempts) {
+            ++settleAttempts_;
+            if (handle->frameGeometry() != wanted) {
+                apply(wanted);
+                return;
+            }
+            if (maximisedMargins_ && handle->frameMargins() == *maximisedMargins_)
+                return;
+        }
         wanted_.reset();
-        apply(wanted);
-        lastNormal_ = wanted;
-        return;
     }
-    lastNormal_ = window_.frameGeometry();
+    lastNormal_ = handle->frameGeometry();
 }
 
 void PlacementKeeper::apply(const QRect& frame)
 {
-    window_.move(frame.topLeft());
-    window_.resize(frame.size() - (window_.frameGeometry().size() - window_.size()));
+    // The native window's margins are the latest; the widget's, which a move
+    // would use, may lag behind.
+    const QWindow* handle = window_.windowHandle();
+    window_.setGeometry(frame.marginsRemoved(handle ? handle->frameMargins() : QMargins()));
 }
 
 }  // namespace mirabon::ui

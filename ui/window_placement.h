@@ -48,8 +48,11 @@ private:
 
     QWidget& window_;
     QSize smallestClient_;
+    static constexpr int kSettleAttempts = 8;
     std::optional<QRect> wanted_;
+    int settleAttempts_ = 0;
     std::optional<QRect> lastNormal_;
+    std::optional<QMargins> maximisedMargins_;
 };
 
 }  // namespace mirabon::ui
