@@ -72,8 +72,8 @@ void PlacementKeeper::place(std::optional<QPoint> framePosition, std::optional<Q
     const QScreen* screen = ScreenFor(frame);
     const QRect fitted =
         screen ? FitFrame(frame, screen->availableGeometry(), smallestClient_ + frameExtra) : frame;
-    if (handle)
-        window_.windowHandle()->installEventFilter(this);
+    if (QWindow* native = window_.windowHandle())
+        native->installEventFilter(this);
     apply(fitted);
     wanted_ = fitted;
     settleAttempts_ = 0;
@@ -85,7 +85,7 @@ QRect PlacementKeeper::normalFrame() const
     if (wanted_)
         return *wanted_;
     if (!(window_.windowState() & kNotNormal))
-        return window_.frameGeometry();
+        return window_.windowHandle() ? window_.windowHandle()->frameGeometry() : window_.frameGeometry();
     return lastNormal_.value_or(window_.normalGeometry());
 }
 
