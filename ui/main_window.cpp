@@ -169,8 +169,9 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     const SettingsStatus status = saveSettings();
-    if (!status.Ok && platform::MessageBox(status.Message + "\n保存せずに終了しますか？", "警告",
-                                           platform::MB_ICONWARNING | platform::MB_YESNO) != platform::IDYES) {
+    if (!status.Ok &&
+        platform::MessageBox(status.Message + "\n保存せずに終了しますか？", "警告",
+                             platform::MB_ICONWARNING | platform::MB_YESNO) != platform::IDYES) {
         event->ignore();
         return;
     }

@@ -65,7 +65,8 @@ void PlacementKeeper::place(std::optional<QPoint> framePosition, std::optional<Q
     const QRect now = window_.frameGeometry();
     const QPoint position = framePosition.value_or(now.topLeft());
     const QSize size = outerSize.value_or(now.size());
-    const QRect frame(bounded(position.x()), bounded(position.y()), bounded(size.width()), bounded(size.height()));
+    const QRect frame(bounded(position.x()), bounded(position.y()), bounded(size.width()),
+                      bounded(size.height()));
     const QWindow* handle = window_.windowHandle();
     const QMargins margins = handle ? handle->frameMargins() : QMargins();
     const QSize frameExtra(margins.left() + margins.right(), margins.top() + margins.bottom());

@@ -627,7 +627,7 @@ private slots:
     void viewOpensTheNamedFile_data()
     {
         QTest::addColumn<bool>("read");
-        QTest::addColumn<QString>("name");  // "" for an empty path
+        QTest::addColumn<QString>("name");   // "" for an empty path
         QTest::addColumn<bool>("relative");  // else in the test's folder
         QTest::addColumn<bool>("exists");    // made as a file first
         // clang-format off
@@ -647,8 +647,10 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, relative);
         QFETCH(bool, exists);
-        const QString text = relative ? name : mirabon::platform::PathText(dir->File(mirabon::platform::PathBytes(name)));
-        const std::string file = mirabon::platform::PathBytes(relative ? QDir::current().absoluteFilePath(name) : text);
+        const QString text =
+            relative ? name : mirabon::platform::PathText(dir->File(mirabon::platform::PathBytes(name)));
+        const std::string file =
+            mirabon::platform::PathBytes(relative ? QDir::current().absoluteFilePath(name) : text);
         if (exists)
             WriteBytes(file, "x");
         const bool opens = exists;

@@ -12,9 +12,9 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
-#include <QScreen>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QWindow>
 
@@ -433,12 +433,13 @@ private slots:
             QVERIFY(label);
             const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000),
                                                                    Qt::TextWordWrap, label->text());
-            fits = needed.width() <= label->width() && box->width() <= box->screen()->availableGeometry().width();
+            fits = needed.width() <= label->width() &&
+                   box->width() <= box->screen()->availableGeometry().width();
             box->button(QMessageBox::No)->click();
         });
-        const int answer = mirabon::platform::MessageBox(text.toStdString(), caption.toStdString(),
-                                                         mirabon::platform::MB_ICONWARNING |
-                                                             mirabon::platform::MB_YESNO);
+        const int answer =
+            mirabon::platform::MessageBox(text.toStdString(), caption.toStdString(),
+                                          mirabon::platform::MB_ICONWARNING | mirabon::platform::MB_YESNO);
         QVERIFY(steps.AllDone());
         QCOMPARE(answer, mirabon::platform::IDNO);
         QVERIFY2(yes.contains("はい"), qPrintable(yes));

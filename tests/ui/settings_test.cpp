@@ -238,7 +238,8 @@ private slots:
         QTRY_COMPARE(window->frameGeometry(), QRect(position, outerSize));
         Close();
         const QVariantMap saved = Stored();
-        QCOMPARE(QRect(saved["Left"].toInt(), saved["Top"].toInt(), saved["Width"].toInt(), saved["Height"].toInt()),
+        QCOMPARE(QRect(saved["Left"].toInt(), saved["Top"].toInt(), saved["Width"].toInt(),
+                       saved["Height"].toInt()),
                  QRect(position, outerSize));
     }
 
