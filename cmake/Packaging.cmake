@@ -15,6 +15,7 @@ find_program(MIRABON_GZIP gzip REQUIRED)
 # PNG icons, rendered from the one SVG so that the sizes never drift apart.
 set(mirabon_icon_svg ${MIRABON_DATA_DIR}/icons/mirabon.svg)
 set(mirabon_generated_files)
+set(mirabon_icon_pngs)
 foreach(size IN LISTS MIRABON_ICON_SIZES)
   set(png ${MIRABON_DATA_BINARY_DIR}/icons/${size}x${size}/mirabon.png)
   add_custom_command(OUTPUT ${png}
@@ -25,7 +26,16 @@ foreach(size IN LISTS MIRABON_ICON_SIZES)
     COMMENT "Rendering the ${size}x${size} icon"
     VERBATIM)
   list(APPEND mirabon_generated_files ${png})
+  list(APPEND mirabon_icon_pngs ${png})
 endforeach()
+
+# The same icons built into the program, for a window icon wherever the
+# icon theme lacks it (a build that is not installed).
+find_package(Qt6 REQUIRED COMPONENTS Core)
+qt_add_resources(mirabon_ui mirabon_icons
+  PREFIX /icons
+  BASE ${MIRABON_DATA_BINARY_DIR}/icons
+  FILES ${mirabon_icon_pngs})
 
 # Manual pages carry the project's version; Debian wants them gzipped without
 # a time stamp (-n), so that rebuilds give identical packages.
@@ -121,10 +131,10 @@ The package also contains mirabon-solve, a command-line solver for files of
 many puzzles.")
 # Shared libraries are found by dpkg-shlibdeps (Debian's libqt6gui6 brings
 # the X11 platform plugin along); the fonts the window draws with are not
-# linked, so they are named here.
+# linked, so they are named here, and so are Qt's Japanese translations.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-dejavu-core")
+    "fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-dejavu-core, qt6-translations-l10n")
 # The help page and the dialogs' view buttons open files through xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 

@@ -181,6 +181,9 @@ bool OpenSettingsKey(std::unique_ptr<QSettings>& settings, const std::string& su
     // QSettings would open a FIFO and wait for a writer.
     if (file.exists() && !file.isFile())
         return false;
+    // QSettings would read all of it, however large, before its first value.
+    if (file.exists() && file.size() > kLargestSettingsFile && !(canCreate && QFile::remove(fileName)))
+        return false;
     const bool opened = canCreate ? QDir().mkpath(file.absolutePath()) : file.exists();
     settings = std::make_unique<QSettings>(fileName, QSettings::IniFormat);
     if (!subKey.empty())
@@ -190,6 +193,9 @@ bool OpenSettingsKey(std::unique_ptr<QSettings>& settings, const std::string& su
 
 SettingsStatus ReadSettingsStore(SettingsValues& values)
 {
+    const QFileInfo file(SettingsFileName());
+    if (file.exists() && (!file.isFile() || !QFile(file.filePath()).open(QIODevice::ReadOnly)))
+        return Failure("設定ファイル\n" + SettingsFilePath() + "\nを読み込めません");
     std::unique_ptr<QSettings> settings;
     OpenSettingsKey(settings, {}, false);
     if (!settings)

@@ -37,6 +37,10 @@ inline constexpr char kWindowState[] = "WindowState";
 
 inline constexpr int kStoredHistoryLength = 20;
 
+// Far more than Mirabon ever writes (42 paths): a larger settings file is
+// damaged, and is neither read nor kept.
+inline constexpr long long kLargestSettingsFile = 4LL << 20;
+
 // "InfileHistory07", "OutfileHistory19", ...: the name of history entry
 // index (0..19) for the given kInfileHistory or kOutfileHistory.
 std::string HistoryValueName(const char* format, int index);
@@ -74,7 +78,9 @@ std::string SettingsFilePath();
 //   - canCreate true: creates the file's directory if missing; true when
 //     the directory now exists.
 // A settings file that is not a regular file (a FIFO, a directory) is never
-// read: settings is then left null and the result is false.
+// read: settings is then left null and the result is false. Nor is one
+// larger than kLargestSettingsFile: with canCreate false it is passed over
+// the same way, with canCreate true it is removed first.
 bool OpenSettingsKey(std::unique_ptr<QSettings>& settings, const std::string& subKey, bool canCreate);
 
 // Reads the stored values into values, in this order:
@@ -87,7 +93,10 @@ bool OpenSettingsKey(std::unique_ptr<QSettings>& settings, const std::string& su
 //      unset;
 //   4. a negative Top or Left is raised to 0; a WindowState outside 0..2 is
 //      dropped (unset).
-// No settings file at all reads as all values missing (Ok). A text or
+// No settings file at all reads as all values missing (Ok), and so does one
+// larger than kLargestSettingsFile. A file that is there but cannot be read
+// (not a regular file, no permission) gives Ok false and a message naming
+// it, and every value missing. A text or
 // history value that is not a string (e.g. a list) ends the reading there
 // with Ok false and a message naming the file and the value: what was read
 // before it stays in values, the placement is not read. The window applies

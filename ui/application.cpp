@@ -9,6 +9,7 @@
 #include "platform/qt/key_state.h"
 #include "platform/qt/path_text.h"
 #include "ui/command_line.h"
+#include "ui/desktop_integration.h"
 #include "ui/main_window.h"
 
 namespace mirabon::ui {
@@ -19,6 +20,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     previousMessages_ = platform::SetMessageHandler(&messages_);
     previousClipboard_ = platform::SetClipboard(&clipboard_);
     platform::InstallKeyStateTracker();
+    SetUpDesktop(*this);
 }
 
 Application::~Application()

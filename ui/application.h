@@ -12,8 +12,8 @@ namespace mirabon::ui {
 class Application final : public QApplication {
 public:
     // Sets the title "Mirabon", binds the message functions to real boxes and
-    // the clipboard routine to the desktop's clipboard, and starts tracking
-    // the Up key. One per process.
+    // the clipboard routine to the desktop's clipboard, starts tracking the
+    // Up key and sets up the desktop (SetUpDesktop). One per process.
     Application(int& argc, char** argv);
     ~Application() override;
     Application(const Application&) = delete;

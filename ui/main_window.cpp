@@ -45,22 +45,25 @@ namespace {
 
 constexpr int kClientWidth = 589;
 constexpr int kClientHeight = 596;
+// Room for the title bar and the first buttons.
+constexpr int kSmallestClientWidth = 200;
+constexpr int kSmallestClientHeight = 120;
 constexpr int kWindowFontPixels = 11;
 constexpr int kButtonFontPixels = 15;
 constexpr char kHelpPage[] = "Mirabon.html";
 
-// The help page beside the program, else in the installed data folder;
-// empty when neither exists.
+// The help page beside the program, else in the installed data folder,
+// where it is looked for last and so named when it is missing.
 std::string HelpPagePath()
 {
     const std::string programDir =
         platform::ExtractFilePath(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
-    for (const std::string& candidate :
-         {programDir + kHelpPage, programDir + MIRABON_DATA_DIR_FROM_BIN "/" + kHelpPage}) {
-        if (platform::FileExists(candidate))
-            return candidate;
-    }
-    return {};
+    const std::string beside = programDir + kHelpPage;
+    if (platform::FileExists(beside))
+        return beside;
+    return QFile::encodeName(QDir::cleanPath(QFile::decodeName(
+                                 (programDir + MIRABON_DATA_DIR_FROM_BIN "/" + kHelpPage).c_str())))
+        .toStdString();
 }
 
 QStringList PathTexts(const std::vector<std::string>& paths)
@@ -118,6 +121,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
         button->installEventFilter(this);
     setAcceptDrops(true);
 
+    placement_ = new PlacementKeeper(*this, {kSmallestClientWidth, kSmallestClientHeight});
     readFileDialog_ = new ReadFileDialog(board_, this);
     writeFileDialog_ = new WriteFileDialog(board_, this);
 }
@@ -177,9 +181,10 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     const SettingsStatus status = saveSettings();
-    if (!status.Ok) {
+    if (!status.Ok &&
+        platform::MessageBox(status.Message + "\n保存せずに終了しますか？", "警告",
+                             platform::MB_ICONWARNING | platform::MB_YESNO) != platform::IDYES) {
         event->ignore();
-        platform::ShowErrorBox(status.Message);
         return;
     }
     QWidget::closeEvent(event);
@@ -196,11 +201,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
                 typeCharacter(character);
             if (used)
                 return true;
-        } else if (event->type() == QEvent::Expose && pendingPlacement_ && previewedWindow_->isExposed()) {
-            const Placement wanted = *pendingPlacement_;
-            pendingPlacement_.reset();
-            if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
-                applyPlacement(wanted);
         }
     }
     if (event->type() == QEvent::InputMethod && watched->parent() == this) {
@@ -359,6 +359,9 @@ void MainWindow::solve()
 
 void MainWindow::undoSolve()
 {
+    // A disabled button would hand its focus to the next one, which Enter would then press.
+    if (undoButton_->hasFocus())
+        setFocus();
     undoButton_->setEnabled(false);
     RestorePreSolveCopy(board_);
     boardChanged();
@@ -366,9 +369,7 @@ void MainWindow::undoSolve()
 
 void MainWindow::showHelp()
 {
-    const std::string page = HelpPagePath();
-    if (!page.empty())
-        platform::OpenDocument(page);
+    platform::ShowDocument(HelpPagePath());
 }
 
 void MainWindow::readFile()
@@ -392,16 +393,9 @@ void MainWindow::copyToClipboard()
     QTemporaryFile file(folder + "/mirabon-XXXXXX.txt");
     const std::string path = !folder.isEmpty() && file.open() ? PathBytes(file.fileName()) : std::string();
     file.close();
-    BoardToTextfile(path, board_);
-    TextfileToClipboard(path);
-}
-
-void MainWindow::applyPlacement(const Placement& wanted)
-{
-    if (wanted.framePosition)
-        move(*wanted.framePosition);
-    if (wanted.outerSize)
-        resize(*wanted.outerSize - (frameGeometry().size() - size()));
+    // A failed write has been reported; the user's clipboard stays as it was.
+    if (BoardToTextfile(path, board_))
+        TextfileToClipboard(path);
 }
 
 SettingsStatus MainWindow::loadSettings()
@@ -415,17 +409,14 @@ SettingsStatus MainWindow::loadSettings()
     writeFileDialog_->setPath(PathText(values.OutFilePath));
 
     const WindowPlacement& placement = values.Placement;
-    Placement wanted;
+    std::optional<QPoint> framePosition;
+    std::optional<QSize> outerSize;
     if (placement.Top || placement.Left)
-        wanted.framePosition = QPoint(placement.Left.value_or(pos().x()), placement.Top.value_or(pos().y()));
+        framePosition = QPoint(placement.Left.value_or(pos().x()), placement.Top.value_or(pos().y()));
     if (placement.Width || placement.Height)
-        wanted.outerSize = QSize(placement.Width.value_or(frameGeometry().width()),
-                                 placement.Height.value_or(frameGeometry().height()));
-    applyPlacement(wanted);
-    // Until the window manager has framed the window, the frame's size is
-    // unknown; the placement is applied again once it is.
-    if (!windowHandle() || !windowHandle()->isExposed())
-        pendingPlacement_ = wanted;
+        outerSize = QSize(placement.Width.value_or(frameGeometry().width()),
+                          placement.Height.value_or(frameGeometry().height()));
+    placement_->place(framePosition, outerSize);
     if (placement.WindowState && *placement.WindowState >= 0 && *placement.WindowState <= 2) {
         static constexpr Qt::WindowState kStates[] = {Qt::WindowNoState, Qt::WindowMinimized,
                                                       Qt::WindowMaximized};
@@ -441,7 +432,7 @@ SettingsStatus MainWindow::saveSettings() const
     values.OutFilePath = PathBytes(writeFileDialog_->path());
     values.InfileHistory = PathBytesOf(readFileDialog_->history());
     values.OutfileHistory = PathBytesOf(writeFileDialog_->history());
-    const QRect frame = frameGeometry();
+    const QRect frame = placement_->normalFrame();
     values.Placement.Top = frame.top();
     values.Placement.Left = frame.left();
     values.Placement.Width = frame.width();

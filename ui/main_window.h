@@ -9,6 +9,7 @@
 
 #include "engine/board.h"
 #include "ui/board_view.h"
+#include "ui/window_placement.h"
 
 class QPushButton;
 class QWindow;
@@ -98,17 +99,11 @@ private:
 
     // The dialogs' path texts and histories and the window's placement from
     // the settings file. Top/Left are the frame's position, Width/Height its
-    // outer size. A value the file holds in the wrong form is reported after
-    // everything readable has been applied.
+    // outer size, fitted to the screen; those of the normal state are saved,
+    // also from a maximised window. A value the file holds in the wrong form
+    // is reported after everything readable has been applied.
     SettingsStatus loadSettings();
     SettingsStatus saveSettings() const;
-
-    // Where the window's frame goes and how big it is, frame included.
-    struct Placement {
-        std::optional<QPoint> framePosition;
-        std::optional<QSize> outerSize;
-    };
-    void applyPlacement(const Placement& wanted);
 
     TBoard board_;
     BoardView boardView_{board_};
@@ -126,9 +121,7 @@ private:
     ReadFileDialog* readFileDialog_ = nullptr;
     WriteFileDialog* writeFileDialog_ = nullptr;
 
-    // A placement to apply again once the window manager has framed the
-    // window (the frame's size is unknown before).
-    std::optional<Placement> pendingPlacement_;
+    PlacementKeeper* placement_ = nullptr;
 
     // Key preview: the window's native window sees each key event once,
     // before it reaches the focused button.

@@ -54,6 +54,8 @@ void PathDialog::makeFileChooser(const QStringList& filters)
     fileChooser_ = new QFileDialog(this);
     fileChooser_->setAcceptMode(QFileDialog::AcceptOpen);
     fileChooser_->setFileMode(QFileDialog::AnyFile);
+    // Each filter's text is shown as given, without Qt adding its patterns once more.
+    fileChooser_->setOption(QFileDialog::HideNameFilterDetails);
     fileChooser_->setNameFilters(filters);
     fileChooser_->selectNameFilter(filters.front());
     // Name filters match without regard to letter case: "*.TXT" shows a.txt.
@@ -67,6 +69,7 @@ void PathDialog::moveToTopOfHistory(const QString& path)
             pathBox_->removeItem(i);
     }
     pathBox_->insertItem(0, path);
+    pathBox_->setCurrentIndex(0);
     pathBox_->setCurrentText(path);
 }
 
@@ -84,7 +87,7 @@ void PathDialog::browse()
 
 void PathDialog::viewFile()
 {
-    platform::OpenDocument(PathBytes(pathBox_->currentText()));
+    platform::ShowDocument(PathBytes(pathBox_->currentText()));
 }
 
 }  // namespace mirabon::ui

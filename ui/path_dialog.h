@@ -36,8 +36,8 @@ public slots:
     // one) and puts the chosen file's full path into the text. A cancelled
     // chooser changes nothing; the history is never touched.
     void browse();
-    // Opens the named file with the desktop's default program; every
-    // failure is silent.
+    // Opens the named file with the desktop's default program; a file that
+    // cannot be opened is reported, naming it.
     void viewFile();
 
 protected:
@@ -46,7 +46,8 @@ protected:
     // The path box, in the group: Enter adds nothing to the history and
     // completion keeps letter case.
     QComboBox* makePathBox(QWidget* group, const QRect& geometry);
-    // The chooser, with the given name filters (the first one selected); a
+    // The chooser, with the given name filters (the first one selected),
+    // each shown as its text before the last parenthesised patterns; a
     // typed name need not exist.
     void makeFileChooser(const QStringList& filters);
 

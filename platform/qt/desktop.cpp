@@ -8,6 +8,9 @@
 
 #include <memory>
 
+#include "platform/file_system.h"
+#include "platform/messages.h"
+
 namespace mirabon::platform {
 
 bool OpenDocument(const std::string& path)
@@ -25,6 +28,17 @@ bool OpenDocument(const std::string& path)
     // reaches the desktop as the very same bytes.
     const QByteArray encoded = "file://" + QByteArray::fromStdString(absolute).toPercentEncoding("/");
     return QDesktopServices::openUrl(QUrl::fromEncoded(encoded, QUrl::StrictMode));
+}
+
+bool ShowDocument(const std::string& path)
+{
+    const int fd = OpenRegularFileForReading(path);
+    if (fd >= 0)
+        ::close(fd);
+    if (fd >= 0 && OpenDocument(path))
+        return true;
+    MessageBox("ファイル\n" + path + "\nを開けません", "エラー", MB_ICONERROR);
+    return false;
 }
 
 }  // namespace mirabon::platform

@@ -11,4 +11,9 @@ namespace mirabon::platform {
 // callers that report nothing may ignore it.
 bool OpenDocument(const std::string& path);
 
+// OpenDocument for a file the user asked to see: when the file is missing
+// or cannot be read, or no program could be started for it, an error box
+// (caption "エラー") says "ファイル / path / を開けません". False then.
+bool ShowDocument(const std::string& path);
+
 }  // namespace mirabon::platform

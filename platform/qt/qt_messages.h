@@ -12,7 +12,9 @@ namespace mirabon::platform {
 inline constexpr char kApplicationTitle[] = "Mirabon";
 
 // Shows every box modally over the active window. Texts are UTF-8 and shown
-// as plain text (a path with "<" stays a path).
+// as plain text (a path with "<" stays a path); a line too long for the box
+// (a long path) wraps at any character, and the box is wide enough for the
+// window manager to show its caption in full.
 class QtMessageHandler final : public MessageHandler {
 public:
     // Captioned with kApplicationTitle, one OK button, no icon.

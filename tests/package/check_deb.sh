@@ -28,7 +28,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ "$(field Section)" == utils ]] || fail "Section is '$(field Section)'"
 depends=$(field Depends)
 echo "Depends: $depends"
-for needed in fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core; do
+for needed in fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core qt6-translations-l10n; do
   [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed"
 done
 if grep -qx usr/bin/mirabon "$expected_list"; then

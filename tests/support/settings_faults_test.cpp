@@ -128,19 +128,28 @@ TEST_F(SettingsFaults, TruncatedFileLoadsWhatItHolds)
     EXPECT_EQ(ReadBytes(SettingsFilePath()), secondBytes);
 }
 
-TEST_F(SettingsFaults, SeveralMegabyteFileLoadsAndIsReplacedByTheNextSave)
+// A file far larger than any save (5 MiB of entries, a sparse 2 GiB file)
+// is damaged: none of it is read, not even the good values at its start, and
+// the next save replaces it.
+TEST_F(SettingsFaults, FileFarLargerThanAnySaveIsNotReadAndIsReplaced)
 {
-    std::string huge = firstBytes;
+    std::string junk = firstBytes;
     for (int i = 0; i < 100000; ++i)
-        huge += "Junk" + std::to_string(i) + "=" + std::string(60, 'x') + "\n";
-    ASSERT_GT(huge.size(), 5u * 1024 * 1024);
-    std::filesystem::remove(SettingsFilePath());
-    WriteBytes(SettingsFilePath(), huge);
-    SettingsValues values;
-    EXPECT_TRUE(ReadSettingsStore(values).Ok);
-    EXPECT_EQ(values.InfileHistory, first.InfileHistory);
-    EXPECT_TRUE(WriteSettingsStore(second).Ok);
-    EXPECT_EQ(ReadBytes(SettingsFilePath()), secondBytes);
+        junk += "Junk" + std::to_string(i) + "=" + std::string(60, 'x') + "\n";
+    ASSERT_GT(junk.size(), 5u * 1024 * 1024);
+    for (const std::uintmax_t size : {std::uintmax_t{junk.size()}, std::uintmax_t{2} << 30}) {
+        SCOPED_TRACE(size);
+        std::filesystem::remove(SettingsFilePath());
+        WriteBytes(SettingsFilePath(), size == junk.size() ? junk : firstBytes);
+        std::filesystem::resize_file(SettingsFilePath(), size);
+        SettingsValues values;
+        EXPECT_TRUE(ReadSettingsStore(values).Ok);
+        EXPECT_EQ(values.InFilePath, "");
+        EXPECT_TRUE(values.InfileHistory.empty());
+        EXPECT_FALSE(values.Placement.Top);
+        EXPECT_TRUE(WriteSettingsStore(second).Ok);
+        EXPECT_EQ(ReadBytes(SettingsFilePath()), secondBytes);
+    }
 }
 
 }  // namespace

@@ -242,20 +242,26 @@ TEST_F(SettingsStoreTest, valueOfAnotherTypeEndsTheLoad)
     }
 }
 
-// The settings path taken by something that is not a file reads as no
-// settings, at once (a FIFO would otherwise wait for a writer), and cannot be
-// written.
+// The settings path taken by something that is not a file (a FIFO, which
+// would otherwise wait for a writer, or a folder) is reported at once as a
+// file that cannot be read, with every value missing, and cannot be written.
 TEST_F(SettingsStoreTest, settingsPathThatIsNotAFile)
 {
     fs::create_directories(SettingsDir());
-    ASSERT_EQ(::mkfifo(SettingsFile().c_str(), 0600), 0);
-    ExpectValues(Load(), {});
-    EXPECT_FALSE(WriteSettingsStore({}).Ok);
-
-    fs::remove(SettingsFile());
-    fs::create_directory(SettingsFile());
-    ExpectValues(Load(), {});
-    EXPECT_FALSE(WriteSettingsStore({}).Ok);
+    for (const bool fifo : {true, false}) {
+        SCOPED_TRACE(fifo ? "FIFO" : "folder");
+        fs::remove(SettingsFile());
+        if (fifo)
+            ASSERT_EQ(::mkfifo(SettingsFile().c_str(), 0600), 0);
+        else
+            fs::create_directory(SettingsFile());
+        SettingsValues values;
+        const SettingsStatus status = ReadSettingsStore(values);
+        EXPECT_FALSE(status.Ok);
+        EXPECT_EQ(status.Message, "設定ファイル\n" + SettingsFile() + "\nを読み込めません");
+        ExpectValues(values, {});
+        EXPECT_FALSE(WriteSettingsStore({}).Ok);
+    }
 }
 
 // A first save with nothing used: the two texts as empty strings, no history

@@ -1,6 +1,9 @@
 // The read and write dialogs on the offscreen platform, opened from the main
 // window's buttons; their modal boxes and choosers are answered by the test.
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <memory>
 
@@ -284,6 +287,8 @@ private slots:
         QVERIFY(steps.AllDone());
         QCOMPARE(Items(PathBox(window->readFileDialog())), expand(after));
         QCOMPARE(PathBox(window->readFileDialog()).currentText(), path);
+        // The path read is the current item: Down from it goes to the next entry.
+        QCOMPARE(PathBox(window->readFileDialog()).currentIndex(), 0);
     }
 
     // OK on a new file writes its 171 bytes without a question and closes the dialog.
@@ -439,11 +444,14 @@ private slots:
         QTest::addColumn<bool>("read");
         QTest::addColumn<bool>("choose");
         QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("filters");  // as the chooser shows them
+        const QStringList readFilters{"テキストファイル"};
+        const QStringList writeFilters{"テキストファイル(*.TXT)", "すべてのファイル(*.*)"};
         // clang-format off
-        QTest::newRow("read, chosen") << true << true << QStringList{"a.txt", "b.TXT", "puzzle.txt"};
-        QTest::newRow("read, cancelled") << true << false << QStringList{"a.txt", "b.TXT", "puzzle.txt"};
-        QTest::newRow("write, chosen") << false << true << QStringList{"a.txt", "b.TXT", "puzzle.txt"};
-        QTest::newRow("write, cancelled") << false << false << QStringList{"a.txt", "b.TXT", "puzzle.txt"};
+        QTest::newRow("read, chosen") << true << true << QStringList{"a.txt", "b.TXT", "puzzle.txt"} << readFilters;
+        QTest::newRow("read, cancelled") << true << false << QStringList{"a.txt", "b.TXT", "puzzle.txt"} << readFilters;
+        QTest::newRow("write, chosen") << false << true << QStringList{"a.txt", "b.TXT", "puzzle.txt"} << writeFilters;
+        QTest::newRow("write, cancelled") << false << false << QStringList{"a.txt", "b.TXT", "puzzle.txt"} << writeFilters;
         // clang-format on
     }
     void browseChoosesIntoTheText()
@@ -451,6 +459,7 @@ private slots:
         QFETCH(bool, read);
         QFETCH(bool, choose);
         QFETCH(QStringList, listed);
+        QFETCH(QStringList, filters);
         for (const char* name : {"a.txt", "b.TXT", "c.dat"})
             WriteBytes(dir->File(name), "");
         QComboBox& box = read ? PathBox(window->readFileDialog()) : PathBox(window->writeFileDialog());
@@ -461,11 +470,14 @@ private slots:
         const QString chosen = Q(dir->File("a.txt"));
         QString startDir;
         QStringList shown;
+        QStringList shownFilters;
         ModalSteps steps;
         steps.Then([browse](QWidget* w) { return w == browse->window(); },
                    [browse](QWidget*) { browse->click(); });
         steps.OnModal<QFileDialog>([&](QFileDialog* chooser) {
             startDir = chooser->directory().absolutePath();
+            if (auto* types = chooser->findChild<QComboBox*>("fileTypeCombo"))
+                shownFilters = Items(*types);
             auto* list = chooser->findChild<QListView*>("listView");
             if (list) {
                 const bool loaded = QTest::qWaitFor(
@@ -490,6 +502,7 @@ private slots:
                           Qt::LeftButton);
         QVERIFY(steps.AllDone());
         QCOMPARE(startDir, Q(dir->Path().string()));
+        QCOMPARE(shownFilters, filters);
         shown.sort();
         QCOMPARE(shown, listed);
         QCOMPARE(box.currentText(), choose ? chosen : typed);
@@ -514,23 +527,45 @@ private slots:
         QVERIFY(std::filesystem::is_empty(tmp.Path()));
     }
 
-    // Without a usable temporary folder the writer's failure and then the
-    // clipboard routine's open failure are shown; nothing is left behind.
-    void clipboardCommandWithoutATemporaryFolder()
+    // When the board's copy cannot be written (no temporary folder, or a full one: no
+    // byte fits), the writer's failure is shown and the clipboard is left alone;
+    // nothing is left behind.
+    void clipboardCommandWhoseWriteFails_data()
     {
+        QTest::addColumn<bool>("full");
+        // clang-format off
+        QTest::newRow("no temporary folder") << false;
+        QTest::newRow("full temporary folder") << true;
+        // clang-format on
+    }
+    void clipboardCommandWhoseWriteFails()
+    {
+        QFETCH(bool, full);
+        const TempDir tmp;
+        const std::string folder = full ? tmp.Path().string() : tmp.File("no-such-folder");
+        QApplication::clipboard()->setText("the user's text");
         ModalSteps boxes;
         boxes.AnswerBox();
-        boxes.AnswerBox();
         {
-            const ScopedTmpDir useTmp(dir->File("no-such-folder"));
+            const ScopedTmpDir useTmp(folder);
+            rlimit saved{};
+            ::getrlimit(RLIMIT_FSIZE, &saved);
+            rlimit none = saved;
+            none.rlim_cur = 0;
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            if (full)
+                QCOMPARE(::setrlimit(RLIMIT_FSIZE, &none), 0);
             QTest::mouseClick(Child(window.get(), "copyButton"), Qt::LeftButton);
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            std::signal(SIGXFSZ, oldHandler);
         }
         QVERIFY(boxes.AllDone());
-        QCOMPARE(boxes.Boxes.size(), std::size_t{2});
+        QCOMPARE(boxes.Boxes.size(), std::size_t{1});
         QCOMPARE(boxes.Boxes[0].Text, QString("ファイルに出力できません"));
-        QCOMPARE(boxes.Boxes[1].Title, QString("エラー"));
-        QCOMPARE(boxes.Boxes[1].Text, QString("ファイル\n\nのオープンに失敗しました"));
-        QVERIFY(!std::filesystem::exists(dir->File("no-such-folder")));
+        QTest::qWait(50);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QCOMPARE(QApplication::clipboard()->text(), QString("the user's text"));
+        QVERIFY(std::filesystem::is_empty(tmp.Path()));
     }
 
     // The write dialog's copy button copies the named file as it is on disk and keeps the
@@ -576,50 +611,66 @@ private slots:
         }
     }
 
-    // View opens the named file with the desktop; a relative name is taken from the current directory.
+    // View opens the named file with the desktop; a relative name is taken from the current
+    // directory. A file that is not there is reported, naming it, and nothing is opened.
     void viewOpensTheNamedFile_data()
     {
         QTest::addColumn<bool>("read");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("opened");  // empty: nothing opened
-        const QString absolute = "/some/where/p.txt";
-        const QString relative = QDir::current().absoluteFilePath("rel.txt");
+        QTest::addColumn<QString>("name");   // "" for an empty path
+        QTest::addColumn<bool>("relative");  // else in the test's folder
+        QTest::addColumn<bool>("exists");    // made as a file first
         // clang-format off
-        QTest::newRow("read, absolute") << true << absolute << absolute;
-        QTest::newRow("write, absolute") << false << absolute << absolute;
-        QTest::newRow("write, relative") << false << "rel.txt" << relative;
-        QTest::newRow("read, empty") << true << "" << "";
+        QTest::newRow("read, absolute") << true << "p.txt" << false << true;
+        QTest::newRow("write, absolute") << false << "p.txt" << false << true;
+        QTest::newRow("write, relative") << false << "rel.txt" << true << true;
+        QTest::newRow("read, shell characters") << true << "$(touch x) `y` -z 'q\" %41.txt" << false << true;
+        QTest::newRow("write, not UTF-8") << false << mirabon::platform::PathText("bad\xff\xfe name.txt") << false << true;
+        QTest::newRow("read, missing") << true << "gone.txt" << false << false;
+        QTest::newRow("write, a folder") << false << "." << false << false;
+        QTest::newRow("read, empty") << true << "" << true << false;
         // clang-format on
-        const QString awkward = "/tmp/$(touch x) `y` -z 'q\" %41.txt";
-        QTest::newRow("read, shell characters") << true << awkward << awkward;
-        const QString notUtf8 = mirabon::platform::PathText("/tmp/bad\xff\xfe name.txt");
-        QTest::newRow("write, not UTF-8") << false << notUtf8 << notUtf8;
     }
     void viewOpensTheNamedFile()
     {
         QFETCH(bool, read);
-        QFETCH(QString, text);
-        QFETCH(QString, opened);
+        QFETCH(QString, name);
+        QFETCH(bool, relative);
+        QFETCH(bool, exists);
+        const QString text =
+            relative ? name : mirabon::platform::PathText(dir->File(mirabon::platform::PathBytes(name)));
+        const std::string file =
+            mirabon::platform::PathBytes(relative ? QDir::current().absoluteFilePath(name) : text);
+        if (exists)
+            WriteBytes(file, "x");
+        const bool opens = exists;
         QComboBox& box = read ? PathBox(window->readFileDialog()) : PathBox(window->writeFileDialog());
         box.setCurrentText(text);
         UrlRecorder recorder;
         QDesktopServices::setUrlHandler("file", &recorder, "open");
+        ModalSteps boxes;
+        if (!opens)
+            boxes.AnswerBox();
         if (read)
             window->readFileDialog()->viewFile();
         else
             window->writeFileDialog()->viewFile();
         QDesktopServices::unsetUrlHandler("file");
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        if (opened.isEmpty()) {
+        if (relative && exists)
+            std::filesystem::remove(file);
+        QVERIFY(boxes.AllDone());
+        if (!opens) {
             QVERIFY(recorder.Opened.isEmpty());
-        } else {
-            QCOMPARE(recorder.Opened.size(), 1);
-            // The URL carries the path's very bytes, percent-encoded.
-            const QByteArray path = recorder.Opened[0].path(QUrl::FullyEncoded).toLatin1();
-            QCOMPARE(recorder.Opened[0].scheme(), QString("file"));
-            QCOMPARE(QByteArray::fromPercentEncoding(path).toStdString(),
-                     mirabon::platform::PathBytes(opened));
+            QCOMPARE(boxes.Boxes.size(), std::size_t{1});
+            QCOMPARE(boxes.Boxes[0].Title, QString("エラー"));
+            QCOMPARE(boxes.Boxes[0].Text, "ファイル\n" + text + "\nを開けません");
+            return;
         }
+        QVERIFY(boxes.Boxes.empty());
+        QCOMPARE(recorder.Opened.size(), 1);
+        // The URL carries the path's very bytes, percent-encoded.
+        const QByteArray path = recorder.Opened[0].path(QUrl::FullyEncoded).toLatin1();
+        QCOMPARE(recorder.Opened[0].scheme(), QString("file"));
+        QCOMPARE(QByteArray::fromPercentEncoding(path).toStdString(), file);
     }
 };
 

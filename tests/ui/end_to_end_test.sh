@@ -7,17 +7,23 @@
 # inside xvfb-run.
 # Usage: end_to_end_test.sh <mirabon> <output folder>
 # MIRABON_PROGRAM_WRAPPER runs the program under another command (valgrind);
-# MIRABON_E2E_SLOWDOWN (a whole number) stretches every wait for it.
+# MIRABON_E2E_SLOWDOWN (a whole number) stretches every wait for it. Every
+# wait for the program is on an event (a window, a file, the exit) and gives
+# up only after 30 seconds or more, so a loaded machine does not fail it.
 set -euo pipefail
 program=$1
 out=$2
 slow=${MIRABON_E2E_SLOWDOWN:-1}
 read -r -a wrapper <<<"${MIRABON_PROGRAM_WRAPPER:-}"
+# By its full name, so that it still starts where PATH names nothing (the second run).
+if ((${#wrapper[@]} > 0)); then wrapper[0]=$(command -v "${wrapper[0]}"); fi
 pause() { sleep "$(awk -v s="$1" -v f="$slow" 'BEGIN { print s * f }')"; }
 tries() { seq $(($1 * slow)); }
 rm -rf "$out"
 mkdir -p "$out/config" "$out/files"
 export XDG_CONFIG_HOME="$out/config"
+# The X server of xvfb-run, whatever platform the caller's environment names.
+export QT_QPA_PLATFORM=xcb
 files="$out/files"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -26,14 +32,14 @@ openbox >"$out/openbox.log" 2>&1 &
 wm=$!
 pid=
 trap 'kill $pid $wm 2>/dev/null || true' EXIT
-for _ in $(tries 50); do
+for _ in $(tries 300); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
   sleep 0.1
 done
 
 # The id of the visible window with this exact title (a Qt program also has hidden ones).
 find_window() {
-  for _ in $(tries 100); do
+  for _ in $(tries 300); do
     local id
     id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
     if [[ -n "$id" ]]; then pause 0.3; echo "$id"; return 0; fi
@@ -43,7 +49,7 @@ find_window() {
 }
 
 wait_gone() {
-  for _ in $(tries 100); do
+  for _ in $(tries 300); do
     xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
@@ -86,7 +92,7 @@ board_text() {
 }
 
 expect_file() {  # <path> <81 cells>
-  for _ in $(tries 50); do
+  for _ in $(tries 300); do
     [[ -f "$1" ]] && cmp -s "$1" <(board_text "$2") && return 0
     sleep 0.1
   done
@@ -118,7 +124,7 @@ write_dialog() {  # [path]: writes through the write dialog, typing the path whe
 }
 
 finish() {  # <how>: waits for the program to end and checks its exit code
-  for _ in $(tries 100); do
+  for _ in $(tries 300); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
@@ -177,7 +183,7 @@ finish "Alt+F4"
 [[ -f "$XDG_CONFIG_HOME/Ostrelle/Mirabon.conf" ]] || fail "no settings file after the first run"
 
 # ---- second run: placement, paths and histories as the first run left them
-"${wrapper[@]}" "$program" &
+env PATH=/nonexistent "${wrapper[@]}" "$program" &
 pid=$!
 main=$(find_window "Mirabon（Ver1.01）") || fail "the main window did not appear again"
 pause 0.5
@@ -227,10 +233,51 @@ write_dialog "$files/pasted.txt"
 wait_gone "ファイルへの書き出し"
 expect_file "$files/pasted.txt" "$(zeros "$puzzle_a")"
 
+# ヘルプ where no program can open the page (no xdg-open on the PATH): an error box.
+click "$main" 510 53
+box=$(find_window "エラー") || fail "no message when the help page cannot be opened"
+xdotool windowactivate --sync "$box" key Return
+wait_gone "エラー"
+
 click "$main" 510 22                           # 閉じる
 finish "the close button"
+stored() { sed -n "s/^$1=//p" "$XDG_CONFIG_HOME/Ostrelle/Mirabon.conf"; }
+normal="$(stored Left) $(stored Top) $(stored Width) $(stored Height)"
 
-# ---- third run: started with a line-form file; a full-width ５ typed into a
+# ---- third and fourth runs: closed while maximised, the normal placement is kept and
+# comes back exactly when the window is restored; nothing drifts.
+toggle_maximised() {  # a double click on the title bar
+  local x y
+  read -r x y _ _ < <(geometry "$main")
+  xdotool mousemove $((x + 150)) $((y - 8)) click --repeat 2 --delay 80 1
+  pause 1
+}
+"${wrapper[@]}" "$program" &
+pid=$!
+main=$(find_window "Mirabon（Ver1.01）") || fail "the main window did not appear for maximising"
+toggle_maximised
+[[ $(geometry "$main") != "$placed" ]] || fail "the window did not maximise"
+xdotool windowactivate --sync "$main" key alt+F4
+finish "Alt+F4 while maximised"
+[[ "$(stored Left) $(stored Top) $(stored Width) $(stored Height)" == "$normal" ]] ||
+  fail "maximised close stored $(stored Left) $(stored Top) $(stored Width) $(stored Height), expected $normal"
+[[ $(stored WindowState) == 2 ]] || fail "WindowState $(stored WindowState) after a maximised close"
+"${wrapper[@]}" "$program" &
+pid=$!
+main=$(find_window "Mirabon（Ver1.01）") || fail "the main window did not appear maximised"
+toggle_maximised
+for _ in $(tries 300); do [[ $(geometry "$main") == "$placed" ]] && break; sleep 0.1; done
+[[ $(geometry "$main") == "$placed" ]] || fail "restored to $(geometry "$main"), expected $placed"
+xdotool windowactivate --sync "$main" key alt+F4
+finish "Alt+F4 after restoring"
+[[ "$(stored Left) $(stored Top) $(stored Width) $(stored Height) $(stored WindowState)" == "$normal 0" ]] ||
+  fail "the placement drifted to $(stored Left) $(stored Top) $(stored Width) $(stored Height)"
+
+# Only the settings file was written: not Qt's file chooser state, nothing else.
+written=$(cd "$XDG_CONFIG_HOME" && find . -type f | sort)
+[[ "$written" == "./Ostrelle/Mirabon.conf" ]] || fail "files written: $written"
+
+# ---- fifth run: started with a line-form file; a full-width ５ typed into a
 # selected cell, then the arrows move the yellow selection.
 printf '%s #1 easy\n' "$puzzle_a" >"$files/line.txt"
 "${wrapper[@]}" "$program" "$files/line.txt" &
@@ -249,6 +296,22 @@ wait_gone "ファイルへの書き出し"
 expect_file "$files/started.txt" "$(zeros "${puzzle_a:0:2}5${puzzle_a:3}")"
 click "$main" 510 22
 finish "the close button after starting with a file"
+
+# ---- sixth run: the settings cannot be saved; the question lets the user quit anyway.
+mv "$XDG_CONFIG_HOME/Ostrelle" "$out/settings-kept"
+echo "a file where the settings folder belongs" >"$XDG_CONFIG_HOME/Ostrelle"
+"${wrapper[@]}" "$program" &
+pid=$!
+main=$(find_window "Mirabon（Ver1.01）") || fail "the main window did not appear without settings"
+xdotool windowactivate --sync "$main" key alt+F4
+question=$(find_window "警告") || fail "no question when the settings cannot be saved"
+xdotool windowactivate --sync "$question" key n
+wait_gone "警告"
+kill -0 "$pid" 2>/dev/null || fail "No to the question ended the program"
+xdotool windowactivate --sync "$main" key alt+F4
+question=$(find_window "警告") || fail "no question at the second close"
+xdotool windowactivate --sync "$question" key y
+finish "quitting without saving"
 trap - EXIT
 kill $wm 2>/dev/null || true
-echo "end-to-end: editing, dialogs, solve, settings across two runs, paste, start file passed"
+echo "end-to-end: editing, dialogs, solve, notes, paste, help, settings across runs, maximised, start file and unsaveable passed"

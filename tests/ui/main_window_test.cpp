@@ -9,14 +9,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QWindow>
 
 #include "common/board_text.h"
 #include "common/worked_puzzle.h"
 #include "engine/board.h"
+#include "platform/messages.h"
 #include "ui/application.h"
 #include "ui/board_view.h"
 #include "ui/main_window.h"
@@ -376,6 +381,69 @@ private slots:
         QCOMPARE(Selected(), QPoint(2, 3));
     }
 
+    // Undo pressed from the keyboard disables itself and leaves the focus on no button, so the
+    // next Enter presses nothing.
+    void undoFromTheKeyboardLeavesNoButtonFocused()
+    {
+        Child(window.get(), "undoButton")->setFocus();
+        QTest::keyClick(Native(), Qt::Key_Space);
+        QVERIFY(!Child(window.get(), "undoButton")->isEnabled());
+        QVERIFY(!qobject_cast<QPushButton*>(QApplication::focusWidget()));
+        QTest::keyClick(Native(), Qt::Key_Return);
+        QTest::qWait(100);
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(window->isVisible());
+    }
+
+    // The window shows the program's own icon.
+    void windowHasTheProgramsIcon()
+    {
+        QVERIFY(!window->windowIcon().isNull());
+        QVERIFY(!window->windowIcon().pixmap(32, 32).isNull());
+    }
+
+    // Message boxes: Qt's buttons in Japanese, the caption given room in full, and a line too
+    // long for the box (a long path) wrapped rather than cut off.
+    void messageBoxes_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        const QString longPath = "/" + QString("very-long-folder-name/").repeated(20) + "puzzle.txt";
+        // clang-format off
+        QTest::newRow("short text, long caption") << "ファイルオープン　エラー" << "ファイルを開けません";
+        QTest::newRow("long path") << "警告" << "ファイル\n" + longPath + "\nを上書きしてよろしいか？";
+        // clang-format on
+    }
+    void messageBoxes()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        QString yes;
+        int boxWidth = 0;
+        bool fits = false;
+        ModalSteps steps;
+        steps.OnModal<QMessageBox>([&](QMessageBox* box) {
+            QTest::qWait(50);
+            yes = box->button(QMessageBox::Yes)->text();
+            boxWidth = box->width();
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            QVERIFY(label);
+            const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100000),
+                                                                   Qt::TextWordWrap, label->text());
+            fits = needed.width() <= label->width() &&
+                   box->width() <= box->screen()->availableGeometry().width();
+            box->button(QMessageBox::No)->click();
+        });
+        const int answer =
+            mirabon::platform::MessageBox(text.toStdString(), caption.toStdString(),
+                                          mirabon::platform::MB_ICONWARNING | mirabon::platform::MB_YESNO);
+        QVERIFY(steps.AllDone());
+        QCOMPARE(answer, mirabon::platform::IDNO);
+        QVERIFY2(yes.contains("はい"), qPrintable(yes));
+        QVERIFY(boxWidth >= QFontMetrics(QApplication::font()).horizontalAdvance(caption) + 100);
+        QVERIFY(fits);
+    }
+
     // Clear after a solve, then undo: the board from before that solve is back.
     void clearThenUndoBringsBackThePuzzle()
     {
@@ -393,7 +461,8 @@ private slots:
         QCOMPARE(Board().Mode, mirabon::BoardMode::Unsolved);
     }
 
-    // Help opens the page beside the program, else the installed one; a missing page says nothing.
+    // Help opens the page beside the program, else the installed one; a missing page is reported,
+    // naming where it belongs.
     void helpOpensThePage_data()
     {
         QTest::addColumn<QString>("page");  // relative to the program's folder; empty: none
@@ -415,14 +484,22 @@ private slots:
         }
         UrlRecorder recorder;
         QDesktopServices::setUrlHandler("file", &recorder, "open");
+        ModalSteps boxes;
+        if (path.isEmpty())
+            boxes.AnswerBox();
         QTest::mouseClick(Child(window.get(), "helpButton"), Qt::LeftButton);
         QDesktopServices::unsetUrlHandler("file");
         if (!path.isEmpty())
             QFile::remove(path);
-        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(boxes.AllDone());
         if (path.isEmpty()) {
             QVERIFY(recorder.Opened.isEmpty());
+            const QString installed = QDir::cleanPath(programDir.filePath("../share/mirabon/Mirabon.html"));
+            QCOMPARE(boxes.Boxes.size(), std::size_t{1});
+            QCOMPARE(boxes.Boxes[0].Title, QString("エラー"));
+            QCOMPARE(boxes.Boxes[0].Text, "ファイル\n" + installed + "\nを開けません");
         } else {
+            QVERIFY(boxes.Boxes.empty());
             QCOMPARE(recorder.Opened.size(), 1);
             QCOMPARE(QDir::cleanPath(recorder.Opened[0].toLocalFile()), path);
         }

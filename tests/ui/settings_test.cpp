@@ -7,6 +7,10 @@
 #include <string>
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <QWindow>
 
@@ -133,8 +137,8 @@ private slots:
         PathBox(window->writeFileDialog()).addItems(Numbered("/out/", 3));
         PathBox(window->writeFileDialog()).setCurrentText("");
         window->move(40, 30);
-        window->resize(620, 640);
-        QTRY_COMPARE(window->size(), QSize(620, 640));
+        window->resize(620, 540);
+        QTRY_COMPARE(window->size(), QSize(620, 540));
         const QRect frame = window->frameGeometry();
         Close();
 
@@ -171,14 +175,8 @@ private slots:
         QTest::addColumn<bool>("maximized");
         // clang-format off
         QTest::newRow("Top and Left only") << QVariantMap{{"Top", 50}, {"Left", 60}} << QPoint(60, 50) << QSize() << false;
-        QTest::newRow("negative Top and Left") << QVariantMap{{"Top", -4}, {"Left", -8}, {"Width", 600}, {"Height", 610}}
-                                               << QPoint(0, 0) << QSize(600, 610) << false;
-        QTest::newRow("Width not a number") << QVariantMap{{"Top", 5}, {"Left", 6}, {"Width", "wide"}, {"Height", 610}}
-                                            << QPoint(6, 5) << QSize() << false;
-        QTest::newRow("WindowState 2 maximises") << QVariantMap{{"Top", 5}, {"Left", 6}, {"Width", 600}, {"Height", 610}, {"WindowState", 2}}
-                                                 << QPoint(-1, -1) << QSize() << true;
-        QTest::newRow("WindowState out of range") << QVariantMap{{"Top", 5}, {"Left", 6}, {"Width", 600}, {"Height", 610}, {"WindowState", 7}}
-                                                  << QPoint(6, 5) << QSize(600, 610) << false;
+        QTest::newRow("negative Top and Left") << QVariantMap{{"Top", -4}, {"Left", -8}, {"Width", 600}, {"Height", 510}}
+                                               << QPoint(0, 0) << QSize(600, 510) << false;
         // clang-format on
     }
     void placementAsLoaded()
@@ -199,6 +197,50 @@ private slots:
                 QTRY_COMPARE(window->frameGeometry().size(), outerSize);
         }
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    // The stored placement fitted to the screen: no larger than its available area, no
+    // smaller than a 200 x 120 client area, wholly on it; what already fits is applied
+    // unchanged.
+    void placementFittedToTheScreen_data()
+    {
+        QTest::addColumn<QVariantMap>("stored");
+        QTest::addColumn<QPoint>("position");
+        QTest::addColumn<QSize>("outerSize");  // empty: the smallest client area in its frame
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint farCorner = screen.bottomRight() + QPoint(1, 1) - QPoint(600, 500);
+        // clang-format off
+        QTest::newRow("within the screen, unchanged") << QVariantMap{{"Top", 50}, {"Left", 60}, {"Width", 700}, {"Height", 520}}
+                                                      << QPoint(60, 50) << QSize(700, 520);
+        QTest::newRow("Width and Height 99999") << QVariantMap{{"Top", 50}, {"Left", 60}, {"Width", 99999}, {"Height", 99999}}
+                                                << screen.topLeft() << screen.size();
+        QTest::newRow("Width and Height 1e9") << QVariantMap{{"Top", 0}, {"Left", 0}, {"Width", 1000000000}, {"Height", 1000000000}}
+                                              << screen.topLeft() << screen.size();
+        QTest::newRow("Width and Height 0") << QVariantMap{{"Top", 10}, {"Left", 20}, {"Width", 0}, {"Height", 0}}
+                                            << QPoint(20, 10) << QSize();
+        QTest::newRow("negative Width and Height") << QVariantMap{{"Top", 10}, {"Left", 20}, {"Width", -300}, {"Height", -2147483647}}
+                                                   << QPoint(20, 10) << QSize();
+        QTest::newRow("Top and Left 5000") << QVariantMap{{"Top", 5000}, {"Left", 5000}, {"Width", 600}, {"Height", 500}}
+                                           << farCorner << QSize(600, 500);
+        QTest::newRow("largest Top and Left") << QVariantMap{{"Top", 2147483647}, {"Left", 2147483647}, {"Width", 600}, {"Height", 500}}
+                                              << farCorner << QSize(600, 500);
+        // clang-format on
+    }
+    void placementFittedToTheScreen()
+    {
+        QFETCH(QVariantMap, stored);
+        QFETCH(QPoint, position);
+        QFETCH(QSize, outerSize);
+        Store(stored);
+        Start();
+        if (outerSize.isEmpty())
+            outerSize = QSize(200, 120) + (window->frameGeometry().size() - window->size());
+        QTRY_COMPARE(window->frameGeometry(), QRect(position, outerSize));
+        Close();
+        const QVariantMap saved = Stored();
+        QCOMPARE(QRect(saved["Left"].toInt(), saved["Top"].toInt(), saved["Width"].toInt(),
+                       saved["Height"].toInt()),
+                 QRect(position, outerSize));
     }
 
     // A text stored in the wrong form is reported with the settings file's name;
@@ -232,24 +274,106 @@ private slots:
         QCOMPARE(Stored()["FWriteFile->OutFilePath"].toString(), QString("/new.txt"));
     }
 
-    // A save that cannot reach the disk is shown, naming the settings file, and the
-    // window stays open; once the cause is gone the close goes through.
-    void failedSaveKeepsTheWindowOpen()
+    // A save that cannot reach the disk asks, naming the settings file, whether to quit
+    // without saving: No keeps the window open (once the cause is gone the close goes
+    // through), Yes closes it.
+    void failedSaveAsksWhetherToQuit_data()
     {
+        QTest::addColumn<bool>("quit");
+        // clang-format off
+        QTest::newRow("No keeps the window") << false;
+        QTest::newRow("Yes quits") << true;
+        // clang-format on
+    }
+    void failedSaveAsksWhetherToQuit()
+    {
+        QFETCH(bool, quit);
         fs::create_directories(ConfigHome());
         WriteBytes(ConfigHome() + "/Ostrelle", "a file where the folder belongs");
         Start();
         ModalSteps boxes;
-        boxes.AnswerBox();
-        QVERIFY(!window->close());
+        boxes.AnswerBox(quit ? QMessageBox::Yes : QMessageBox::No);
+        QCOMPARE(window->close(), quit);
         QVERIFY(boxes.AllDone());
-        QVERIFY(window->isVisible());
-        QCOMPARE(boxes.Boxes.at(0).Title, QString("Mirabon"));
-        QVERIFY2(boxes.Boxes.at(0).Text.contains(QString::fromStdString(SettingsFile())),
-                 qPrintable(boxes.Boxes.at(0).Text));
+        QCOMPARE(window->isVisible(), !quit);
+        QCOMPARE(boxes.Boxes.at(0).Title, QString("警告"));
+        QCOMPARE(boxes.Boxes.at(0).Icon, QMessageBox::Warning);
+        QCOMPARE(boxes.Boxes.at(0).Buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(boxes.Boxes.at(0).Text, "設定ファイル\n" + QString::fromStdString(SettingsFile()) +
+                                             "\nに書き込めません\n保存せずに終了しますか？");
+        if (quit)
+            return;
         fs::remove(ConfigHome() + "/Ostrelle");
         QVERIFY(window->close());
         QVERIFY(fs::exists(SettingsFile()));
+    }
+
+    // A settings file that cannot be read is reported once, at start; the program starts
+    // with its defaults.
+    void unreadableFileIsReportedAtStart()
+    {
+        fs::create_directories(SettingsFile());
+        ModalSteps boxes;
+        boxes.AnswerBox();
+        Start();
+        QVERIFY(boxes.AllDone());
+        QTest::qWait(100);
+        QCOMPARE(boxes.Boxes.size(), std::size_t{1});
+        QCOMPARE(boxes.Boxes[0].Text,
+                 "設定ファイル\n" + QString::fromStdString(SettingsFile()) + "\nを読み込めません");
+        QCOMPARE(window->size(), QSize(589, 596));
+        boxes.AnswerBox(QMessageBox::Yes);
+        QVERIFY(window->close());
+    }
+
+    // Closed while maximised, the normal placement is stored, and it comes back exactly
+    // when the next run's window is restored from maximised.
+    void maximisedRoundTrip()
+    {
+        Store({{"Top", 30}, {"Left", 40}, {"Width", 600}, {"Height", 500}, {"WindowState", 2}});
+        for (int run = 0; run < 2; ++run) {
+            Start();
+            QVERIFY(window->isMaximized());
+            Close();
+            const QVariantMap stored = Stored();
+            QCOMPARE(stored["Top"].toInt(), 30);
+            QCOMPARE(stored["Left"].toInt(), 40);
+            QCOMPARE(stored["Width"].toInt(), 600);
+            QCOMPARE(stored["Height"].toInt(), 500);
+            QCOMPARE(stored["WindowState"].toInt(), 2);
+        }
+        Start();
+        window->showNormal();
+        QTRY_COMPARE(window->frameGeometry(), QRect(40, 30, 600, 500));
+        window->showMaximized();
+        QTRY_VERIFY(window->isMaximized());
+        Close();
+        QCOMPARE(Stored()["Top"].toInt(), 30);
+        QCOMPARE(Stored()["Width"].toInt(), 600);
+    }
+
+    // Browsing in both dialogs and closing writes the settings file and nothing else
+    // (not Qt's own file chooser state).
+    void nothingIsWrittenBesideTheSettingsFile()
+    {
+        Start();
+        for (const char* button : {"readFileButton", "writeFileButton"}) {
+            ModalSteps steps;
+            steps.OnModal<mirabon::ui::PathDialog>(
+                [](mirabon::ui::PathDialog* dialog) { Child(dialog, "browseButton")->click(); });
+            steps.OnModal<QFileDialog>([](QFileDialog* chooser) { chooser->reject(); });
+            steps.OnModal<mirabon::ui::PathDialog>([](mirabon::ui::PathDialog* dialog) { dialog->reject(); });
+            QTest::mouseClick(Child(window.get(), button), Qt::LeftButton);
+            QVERIFY(steps.AllDone());
+        }
+        Close();
+        QStringList files;
+        for (const auto& entry : fs::recursive_directory_iterator(ConfigHome()))
+            if (!entry.is_directory())
+                files.push_back(QString::fromStdString(fs::relative(entry.path(), ConfigHome()).string()));
+        QCOMPARE(files, QStringList({"Ostrelle/Mirabon.conf"}));
+        const QString qtSettings = QSettings(QSettings::UserScope, "QtProject").fileName();
+        QVERIFY2(!QFileInfo::exists(qtSettings), qPrintable(qtSettings));
     }
 };
 

@@ -1,0 +1,38 @@
+#include "ui/desktop_integration.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QSettings>
+#include <QTranslator>
+
+namespace mirabon::ui {
+
+namespace {
+
+// Not a folder, so no settings file can be made under it.
+constexpr char kNowhere[] = "/dev/null";
+
+QIcon ProgramIcon()
+{
+    QIcon builtIn;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        builtIn.addFile(QString(":/icons/%1x%1/mirabon.png").arg(size), QSize(size, size));
+    return QIcon::fromTheme("mirabon", builtIn);
+}
+
+}  // namespace
+
+void SetUpDesktop(QApplication& application)
+{
+    auto* translator = new QTranslator(&application);
+    if (translator->load("qtbase_ja", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+
+    QApplication::setWindowIcon(ProgramIcon());
+
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, kNowhere);
+}
+
+}  // namespace mirabon::ui

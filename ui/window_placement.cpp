@@ -1,0 +1,153 @@
+#include "ui/window_placement.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace mirabon::ui {
+
+namespace {
+
+constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen;
+
+int Fit(int length, int smallest, int largest)
+{
+    return std::min(std::max(length, smallest), largest);
+}
+
+// The screen under the frame's centre, else the one it overlaps most, else
+// the primary screen.
+const QScreen* ScreenFor(const QRect& frame)
+{
+    if (const QScreen* screen = QGuiApplication::screenAt(frame.center()))
+        return screen;
+    const QScreen* best = QGuiApplication::primaryScreen();
+    long long bestArea = 0;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shared = screen->geometry().intersected(frame);
+        const long long area = static_cast<long long>(shared.width()) * shared.height();
+        if (area > bestArea) {
+            best = screen;
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+QRect FitFrame(const QRect& frame, const QRect& available, const QSize& minimum)
+{
+    const int width = Fit(frame.width(), minimum.width(), available.width());
+    const int height = Fit(frame.height(), minimum.height(), available.height());
+    const int left = Fit(frame.left(), available.left(), available.left() + available.width() - width);
+    const int top = Fit(frame.top(), available.top(), available.top() + available.height() - height);
+    return {left, top, width, height};
+}
+
+PlacementKeeper::PlacementKeeper(QWidget& window, QSize smallestClient)
+    : QObject(&window), window_(window), smallestClient_(smallestClient)
+{
+    window_.setMinimumSize(smallestClient_);
+    window_.installEventFilter(this);
+}
+
+void PlacementKeeper::place(std::optional<QPoint> framePosition, std::optional<QSize> outerSize)
+{
+    // Stored values may be anything an int holds; past this no screen goes,
+    // and the sums of a QRect stay in range.
+    static constexpr int kFar = 1 << 24;
+    const auto bounded = [](int value) { return std::clamp(value, -kFar, kFar); };
+    const QRect now = window_.frameGeometry();
+    const QPoint position = framePosition.value_or(now.topLeft());
+    const QSize size = outerSize.value_or(now.size());
+    const QRect frame(bounded(position.x()), bounded(position.y()), bounded(size.width()),
+                      bounded(size.height()));
+    const QWindow* handle = window_.windowHandle();
+    const QMargins margins = handle ? handle->frameMargins() : QMargins();
+    const QSize frameExtra(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QScreen* screen = ScreenFor(frame);
+    const QRect fitted =
+        screen ? FitFrame(frame, screen->availableGeometry(), smallestClient_ + frameExtra) : frame;
+    if (QWindow* native = window_.windowHandle())
+        native->installEventFilter(this);
+    apply(fitted);
+    wanted_ = fitted;
+    settleAttempts_ = 0;
+    settle();
+}
+
+QRect PlacementKeeper::normalFrame() const
+{
+    if (wanted_)
+        return *wanted_;
+    if (!(window_.windowState() & kNotNormal))
+        return window_.windowHandle() ? window_.windowHandle()->frameGeometry() : window_.frameGeometry();
+    return lastNormal_.value_or(window_.normalGeometry());
+}
+
+bool PlacementKeeper::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Expose:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+        if (watched == &window_ || watched == window_.windowHandle())
+            settle();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool PlacementKeeper::isNormalAndFramed() const
+{
+    const QWindow* handle = window_.windowHandle();
+    return handle && handle->isExposed() && !(window_.windowState() & kNotNormal);
+}
+
+// Once the window is framed in its normal state, the frame's size is known:
+// the wanted placement goes on for good, and from then on the frame is
+// followed as the user moves and resizes the window. Right after a restore
+// from maximised the window may still be measured with the maximised
+// frame's margins; the placement waits for the normal ones. Either is tried
+// a few times at most (a window manager may insist on its own placement,
+// or frame both states alike).
+void PlacementKeeper::settle()
+{
+    const QWindow* handle = window_.windowHandle();
+    if (handle && handle->isExposed() && window_.isMaximized())
+        maximisedMargins_ = handle->frameMargins();
+    if (!isNormalAndFramed())
+        return;
+    if (wanted_) {
+        const QRect wanted = *wanted_;
+        if (settleAttempts_ < kSettleAttempts) {
+            ++settleAttempts_;
+            if (handle->frameGeometry() != wanted) {
+                apply(wanted);
+                return;
+            }
+            if (maximisedMargins_ && handle->frameMargins() == *maximisedMargins_)
+                return;
+        }
+        wanted_.reset();
+    }
+    lastNormal_ = handle->frameGeometry();
+}
+
+void PlacementKeeper::apply(const QRect& frame)
+{
+    // The native window's margins are the latest; the widget's, which a move
+    // would use, may lag behind.
+    const QWindow* handle = window_.windowHandle();
+    window_.setGeometry(frame.marginsRemoved(handle ? handle->frameMargins() : QMargins()));
+}
+
+}  // namespace mirabon::ui

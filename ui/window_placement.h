@@ -1,0 +1,58 @@
+#pragma once
+// Where the main window goes: a stored placement fitted to the screen it
+// lands on, and the placement to store, which is always the window's normal
+// one, also while it is maximised or minimised.
+
+#include <optional>
+
+#include <QMargins>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace mirabon::ui {
+
+// The frame fitted to the available area: its size at most the area's and
+// at least minimum (the area's, when that is smaller), then moved the least
+// that puts it wholly inside the area, title bar included. A frame that
+// already fits is returned unchanged.
+QRect FitFrame(const QRect& frame, const QRect& available, const QSize& minimum);
+
+// Keeps the placement of one top-level window, whose frame is unknown until
+// the window manager has framed it.
+class PlacementKeeper : public QObject {
+public:
+    // The window can be made no smaller than smallestClient.
+    PlacementKeeper(QWidget& window, QSize smallestClient);
+
+    // Places the frame at framePosition with the outer size outerSize (each
+    // kept as it is when not given), fitted to the screen it lands on. The
+    // placement is applied again once the window is framed in its normal
+    // state, so it holds whether the window opens normal or maximised.
+    void place(std::optional<QPoint> framePosition, std::optional<QSize> outerSize);
+
+    // The frame the window has in its normal state: the present one while
+    // it is normal, otherwise the one it had last, or will get, when normal.
+    QRect normalFrame() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool isNormalAndFramed() const;
+    void settle();
+    void apply(const QRect& frame);
+
+    QWidget& window_;
+    QSize smallestClient_;
+    static constexpr int kSettleAttempts = 8;
+    std::optional<QRect> wanted_;
+    int settleAttempts_ = 0;
+    std::optional<QRect> lastNormal_;
+    std::optional<QMargins> maximisedMargins_;
+};
+
+}  // namespace mirabon::ui
