@@ -77,6 +77,9 @@ void PlacementKeeper::place(std::optional<QPoint> framePosition, std::optional<Q
         native->installEventFilter(this);
     apply(fitted);
     wanted_ = fitted;
+    keptClientSize_.reset();
+    if (!outerSize)
+        keptClientSize_ = window_.size();
     settleAttempts_ = 0;
     settle();
 }
@@ -127,6 +130,11 @@ void PlacementKeeper::settle()
     if (!isNormalAndFramed())
         return;
     if (wanted_) {
+        if (keptClientSize_) {
+            const QMargins margins = handle->frameMargins();
+            wanted_->setSize(*keptClientSize_ +
+                             QSize(margins.left() + margins.right(), margins.top() + margins.bottom()));
+        }
         const QRect wanted = *wanted_;
         if (settleAttempts_ < kSettleAttempts) {
             ++settleAttempts_;
@@ -138,6 +146,7 @@ void PlacementKeeper::settle()
                 return;
         }
         wanted_.reset();
+        keptClientSize_.reset();
     }
     lastNormal_ = handle->frameGeometry();
 }

@@ -50,6 +50,9 @@ private:
     QSize smallestClient_;
     static constexpr int kSettleAttempts = 8;
     std::optional<QRect> wanted_;
+    // The client size to keep when no outer size was given: before the
+    // window is framed its outer size is not known yet.
+    std::optional<QSize> keptClientSize_;
     int settleAttempts_ = 0;
     std::optional<QRect> lastNormal_;
     std::optional<QMargins> maximisedMargins_;

@@ -149,6 +149,9 @@ board_text "$puzzle_core" >"$files/core.txt"
 "${wrapper[@]}" "$program" &
 pid=$!
 main=$(find_window "Mirabon（Ver1.01）") || fail "the main window did not appear"
+# With no settings yet the window has its designed client area, frame or not.
+for _ in $(tries 100); do [[ $(geometry "$main") == *" 589 596" ]] && break; sleep 0.1; done
+[[ $(geometry "$main") == *" 589 596" ]] || fail "first client area $(geometry "$main"), expected 589 x 596"
 
 # Cell (0,0) left once: 1; cell (1,1) double-clicked: 2; cell (8,8) right: 9.
 click "$main" 55 125
