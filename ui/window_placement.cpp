@@ -54,6 +54,9 @@ PlacementKeeper::PlacementKeeper(QWidget& window, QSize smallestClient)
 {
     window_.setMinimumSize(smallestClient_);
     window_.installEventFilter(this);
+    normalCandidateTimer_.setSingleShot(true);
+    normalCandidateTimer_.setInterval(kNormalCandidateMilliseconds);
+    connect(&normalCandidateTimer_, &QTimer::timeout, this, &PlacementKeeper::commitNormalCandidate);
 }
 
 void PlacementKeeper::place(std::optional<QPoint> framePosition, std::optional<QSize> outerSize)
@@ -127,8 +130,11 @@ void PlacementKeeper::settle()
     const QWindow* handle = window_.windowHandle();
     if (handle && handle->isExposed() && window_.isMaximized())
         maximisedMargins_ = handle->frameMargins();
-    if (!isNormalAndFramed())
+    if (!isNormalAndFramed()) {
+        normalCandidate_.reset();
+        normalCandidateTimer_.stop();
         return;
+    }
     if (wanted_) {
         if (keptClientSize_) {
             const QMargins margins = handle->frameMargins();
@@ -147,8 +153,19 @@ void PlacementKeeper::settle()
         }
         wanted_.reset();
         keptClientSize_.reset();
+        lastNormal_ = handle->frameGeometry();
+        return;
     }
-    lastNormal_ = handle->frameGeometry();
+    normalCandidate_ = handle->frameGeometry();
+    normalCandidateTimer_.start();
+}
+
+void PlacementKeeper::commitNormalCandidate()
+{
+    const QWindow* handle = window_.windowHandle();
+    if (normalCandidate_ && isNormalAndFramed() && handle->frameGeometry() == *normalCandidate_)
+        lastNormal_ = normalCandidate_;
+    normalCandidate_.reset();
 }
 
 void PlacementKeeper::apply(const QRect& frame)

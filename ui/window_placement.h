@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 
 class QWidget;
 
@@ -45,16 +46,23 @@ private:
     bool isNormalAndFramed() const;
     void settle();
     void apply(const QRect& frame);
+    void commitNormalCandidate();
 
     QWidget& window_;
     QSize smallestClient_;
     static constexpr int kSettleAttempts = 8;
+    static constexpr int kNormalCandidateMilliseconds = 500;
     std::optional<QRect> wanted_;
     // The client size to keep when no outer size was given: before the
     // window is framed its outer size is not known yet.
     std::optional<QSize> keptClientSize_;
     int settleAttempts_ = 0;
     std::optional<QRect> lastNormal_;
+    // A frame seen in the normal state counts as the normal placement only
+    // once it has held for a moment: while maximising, the window manager
+    // may report the new size before the new state.
+    std::optional<QRect> normalCandidate_;
+    QTimer normalCandidateTimer_;
     std::optional<QMargins> maximisedMargins_;
 };
 
