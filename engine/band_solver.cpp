@@ -361,6 +361,15 @@ bool UnitsCanBeFilled(const Grid& grid)
 // are the ones where it can cut whole subtrees.
 constexpr long kNodesBeforeUnitChecks = 200;
 
+// The order in which a branch's pairings are tried (indices into
+// kPermutations), for a band's rows and for a stack's bands. It decides
+// nothing but which completions a search meets first, and so how long it
+// wanders in subtrees without one before it finds two: in order of index,
+// some sparse boards with several completions cost thousands of nodes
+// (7,800 on the worst hunted board) where these orders need a few dozen.
+// Chosen by node counts over the hunted boards and the public sets.
+constexpr std::array<std::array<int, 6>, 2> kChildOrder = {{{0, 3, 4, 5, 1, 2}, {5, 2, 1, 0, 4, 3}}};
+
 struct SearchState {
     int limit;
     int found;
@@ -378,11 +387,16 @@ bool SearchFrom(Grid& grid, SearchState& state)
     if (++state.nodes > kNodesBeforeUnitChecks && !UnitsCanBeFilled(grid))
         return true;
     const Branch branch = ChooseBranch(grid);
+    const auto& order = kChildOrder[branch.stack ? 1 : 0];
     unsigned pairings = branch.pairings;
-    for (; pairings & (pairings - 1); pairings &= pairings - 1) {
+    for (std::size_t next = 0; pairings & (pairings - 1); ++next) {
+        const int p = order[next];
+        if (!(pairings & (1u << p)))
+            continue;
+        pairings &= ~(1u << p);
         Grid child = grid;
         Propagation propagation(child);
-        TakePairing(propagation, branch, std::countr_zero(pairings));
+        TakePairing(propagation, branch, p);
         if (propagation.Run() && !SearchFrom(child, state))
             return false;
     }
