@@ -663,29 +663,44 @@ bool Propagation::Run()
 
 bool Load(const CellArray& cells, Grid& grid)
 {
-    for (BandBits& bits : grid.Candidates)
-        bits = kBandCells;
-    for (BandBits& open : grid.Open)
-        open = kBandCells;
-    Propagation propagation(grid);
-    propagation.MarkAll();
+    // The givens' own eliminations are made here all at once; propagating
+    // them one by one cost more than the search on most boards.
+    BandBits givens[27] = {};
+    BandBits filled[3] = {};
     for (int column = 0; column < 9; ++column)
         for (int row = 0; row < 9; ++row) {
             const std::int32_t value = cells[static_cast<std::size_t>(CellIndex(column, row))];
             if (value < 1 || value > 9)
                 continue;
-            const int band = BandOf(row);
-            const BandBits bit = CellBit(column, row);
-            const int digit = value - 1;
-            if (!(grid.Of(digit, band) & bit))
-                return false;  // a given of the same row or cell already took it
-            // The cell leaves the other digits at once, so two givens in one
-            // unit meet as an empty row, box or column when propagating.
-            for (int other = 0; other < 9; ++other)
-                if (other != digit)
-                    grid.Candidates[IndexOf(other, band)] &= ~bit;
-            propagation.Fix(digit, band, bit);
+            givens[IndexOf(value - 1, BandOf(row))] |= CellBit(column, row);
+            filled[BandOf(row)] |= CellBit(column, row);
         }
+    for (int digit = 0; digit < 9; ++digit) {
+        const BandBits columns[3] = {ColumnsOf(givens[IndexOf(digit, 0)]), ColumnsOf(givens[IndexOf(digit, 1)]),
+                                     ColumnsOf(givens[IndexOf(digit, 2)])};
+        if ((columns[0] & columns[1]) | (columns[0] & columns[2]) | (columns[1] & columns[2]))
+            return false;  // twice in a column
+        for (int band = 0; band < 3; ++band) {
+            const BandBits mine = givens[IndexOf(digit, band)];
+            BandBits bits = kBandCells & ~filled[band];
+            bits &= ~((columns[0] | columns[1] | columns[2]) * kColumnsToBand);
+            for (BandBits rest = mine; rest; rest &= rest - 1) {
+                const BandBits bit = LowestBit(rest);
+                bits &= ~(RowOfBit(bit) | BoxCells(std::countr_zero(bit) % 9 / 3));
+            }
+            // A given left out by another of its row or box: twice in a unit.
+            for (BandBits rest = mine; rest; rest &= rest - 1) {
+                const BandBits bit = LowestBit(rest);
+                if ((mine & (RowOfBit(bit) | BoxCells(std::countr_zero(bit) % 9 / 3))) != bit)
+                    return false;
+            }
+            grid.Candidates[IndexOf(digit, band)] = bits | mine;
+        }
+    }
+    for (int band = 0; band < 3; ++band)
+        grid.Open[band] = kBandCells & ~filled[band];
+    Propagation propagation(grid);
+    propagation.MarkAll();
     return propagation.Run();
 }
 
