@@ -64,22 +64,18 @@ constexpr std::array<std::uint16_t, 512> kPermutationPairs = [] {
     return table;
 }();
 
-// 9-bit row of a band -> which of its three boxes hold a candidate.
-constexpr std::array<std::uint8_t, 512> kBoxesOfRow = [] {
-    std::array<std::uint8_t, 512> table{};
-    for (unsigned row = 0; row < 512; ++row)
-        for (unsigned box = 0; box < 3; ++box)
-            if (row & (7u << (3 * box)))
-                table[row] = static_cast<std::uint8_t>(table[row] | (1u << box));
-    return table;
-}();
-
 // A digit's cells in a band -> its row-box matrix: bit 3*row + box when
-// the row has a cell in the box.
+// the row has a cell in the box. Two multiplications gather the nine
+// "triple has a cell" bits (at 3k) into nine bits without a table; all
+// partial products land on distinct bits, so nothing carries.
 constexpr unsigned RowBoxMatrix(BandBits bits)
 {
-    return kBoxesOfRow[bits & kRow] | kBoxesOfRow[(bits >> 9) & kRow] << 3 | kBoxesOfRow[bits >> 18] << 6;
+    const std::uint64_t triples = (bits | bits >> 1 | bits >> 2) & 0x1249249u;
+    const std::uint64_t rows = (triples * 0x15) & 0x1C0E070u;  // row i's three at bits 9i+4 .. 9i+6
+    return static_cast<unsigned>((rows * 0x10410u) >> 20) & 0x1FF;
 }
+static_assert(RowBoxMatrix(0x7FFFFFF) == 0x1FF && RowBoxMatrix(0) == 0);
+static_assert(RowBoxMatrix(1u << 26) == 1u << 8 && RowBoxMatrix(1u << 12) == 1u << 4 && RowBoxMatrix(0x100) == 4);
 
 // Row-box pairs (bit 3*row + box) -> their cells in the band.
 constexpr std::array<BandBits, 512> kPairCells = [] {
