@@ -64,22 +64,18 @@ constexpr std::array<std::uint16_t, 512> kPermutationPairs = [] {
     return table;
 }();
 
-// 9-bit row of a band -> which of its three boxes hold a candidate.
-constexpr std::array<std::uint8_t, 512> kBoxesOfRow = [] {
-    std::array<std::uint8_t, 512> table{};
-    for (unsigned row = 0; row < 512; ++row)
-        for (unsigned box = 0; box < 3; ++box)
-            if (row & (7u << (3 * box)))
-                table[row] = static_cast<std::uint8_t>(table[row] | (1u << box));
-    return table;
-}();
-
 // A digit's cells in a band -> its row-box matrix: bit 3*row + box when
-// the row has a cell in the box.
+// the row has a cell in the box. Two multiplications gather the nine
+// "triple has a cell" bits (at 3k) into nine bits without a table; all
+// partial products land on distinct bits, so nothing carries.
 constexpr unsigned RowBoxMatrix(BandBits bits)
 {
-    return kBoxesOfRow[bits & kRow] | kBoxesOfRow[(bits >> 9) & kRow] << 3 | kBoxesOfRow[bits >> 18] << 6;
+    const std::uint64_t triples = (bits | bits >> 1 | bits >> 2) & 0x1249249u;
+    const std::uint64_t rows = (triples * 0x15) & 0x1C0E070u;  // row i's three at bits 9i+4 .. 9i+6
+    return static_cast<unsigned>((rows * 0x10410u) >> 20) & 0x1FF;
 }
+static_assert(RowBoxMatrix(0x7FFFFFF) == 0x1FF && RowBoxMatrix(0) == 0);
+static_assert(RowBoxMatrix(1u << 26) == 1u << 8 && RowBoxMatrix(1u << 12) == 1u << 4 && RowBoxMatrix(0x100) == 4);
 
 // Row-box pairs (bit 3*row + box) -> their cells in the band.
 constexpr std::array<BandBits, 512> kPairCells = [] {
@@ -361,6 +357,15 @@ bool UnitsCanBeFilled(const Grid& grid)
 // are the ones where it can cut whole subtrees.
 constexpr long kNodesBeforeUnitChecks = 200;
 
+// The order in which a branch's pairings are tried (indices into
+// kPermutations), for a band's rows and for a stack's bands. It decides
+// nothing but which completions a search meets first, and so how long it
+// wanders in subtrees without one before it finds two: in order of index,
+// some sparse boards with several completions cost thousands of nodes
+// (7,800 on the worst hunted board) where these orders need a few dozen.
+// Chosen by node counts over the hunted boards and the public sets.
+constexpr std::array<std::array<int, 6>, 2> kChildOrder = {{{0, 3, 4, 5, 1, 2}, {5, 2, 1, 0, 4, 3}}};
+
 struct SearchState {
     int limit;
     int found;
@@ -378,11 +383,16 @@ bool SearchFrom(Grid& grid, SearchState& state)
     if (++state.nodes > kNodesBeforeUnitChecks && !UnitsCanBeFilled(grid))
         return true;
     const Branch branch = ChooseBranch(grid);
+    const auto& order = kChildOrder[branch.stack ? 1 : 0];
     unsigned pairings = branch.pairings;
-    for (; pairings & (pairings - 1); pairings &= pairings - 1) {
+    for (std::size_t next = 0; pairings & (pairings - 1); ++next) {
+        const int p = order[next];
+        if (!(pairings & (1u << p)))
+            continue;
+        pairings &= ~(1u << p);
         Grid child = grid;
         Propagation propagation(child);
-        TakePairing(propagation, branch, std::countr_zero(pairings));
+        TakePairing(propagation, branch, p);
         if (propagation.Run() && !SearchFrom(child, state))
             return false;
     }
@@ -649,29 +659,44 @@ bool Propagation::Run()
 
 bool Load(const CellArray& cells, Grid& grid)
 {
-    for (BandBits& bits : grid.Candidates)
-        bits = kBandCells;
-    for (BandBits& open : grid.Open)
-        open = kBandCells;
-    Propagation propagation(grid);
-    propagation.MarkAll();
+    // The givens' own eliminations are made here all at once; propagating
+    // them one by one cost more than the search on most boards.
+    BandBits givens[27] = {};
+    BandBits filled[3] = {};
     for (int column = 0; column < 9; ++column)
         for (int row = 0; row < 9; ++row) {
             const std::int32_t value = cells[static_cast<std::size_t>(CellIndex(column, row))];
             if (value < 1 || value > 9)
                 continue;
-            const int band = BandOf(row);
-            const BandBits bit = CellBit(column, row);
-            const int digit = value - 1;
-            if (!(grid.Of(digit, band) & bit))
-                return false;  // a given of the same row or cell already took it
-            // The cell leaves the other digits at once, so two givens in one
-            // unit meet as an empty row, box or column when propagating.
-            for (int other = 0; other < 9; ++other)
-                if (other != digit)
-                    grid.Candidates[IndexOf(other, band)] &= ~bit;
-            propagation.Fix(digit, band, bit);
+            givens[IndexOf(value - 1, BandOf(row))] |= CellBit(column, row);
+            filled[BandOf(row)] |= CellBit(column, row);
         }
+    for (int digit = 0; digit < 9; ++digit) {
+        const BandBits columns[3] = {ColumnsOf(givens[IndexOf(digit, 0)]), ColumnsOf(givens[IndexOf(digit, 1)]),
+                                     ColumnsOf(givens[IndexOf(digit, 2)])};
+        if ((columns[0] & columns[1]) | (columns[0] & columns[2]) | (columns[1] & columns[2]))
+            return false;  // twice in a column
+        for (int band = 0; band < 3; ++band) {
+            const BandBits mine = givens[IndexOf(digit, band)];
+            BandBits bits = kBandCells & ~filled[band];
+            bits &= ~((columns[0] | columns[1] | columns[2]) * kColumnsToBand);
+            for (BandBits rest = mine; rest; rest &= rest - 1) {
+                const BandBits bit = LowestBit(rest);
+                bits &= ~(RowOfBit(bit) | BoxCells(std::countr_zero(bit) % 9 / 3));
+            }
+            // A given left out by another of its row or box: twice in a unit.
+            for (BandBits rest = mine; rest; rest &= rest - 1) {
+                const BandBits bit = LowestBit(rest);
+                if ((mine & (RowOfBit(bit) | BoxCells(std::countr_zero(bit) % 9 / 3))) != bit)
+                    return false;
+            }
+            grid.Candidates[IndexOf(digit, band)] = bits | mine;
+        }
+    }
+    for (int band = 0; band < 3; ++band)
+        grid.Open[band] = kBandCells & ~filled[band];
+    Propagation propagation(grid);
+    propagation.MarkAll();
     return propagation.Run();
 }
 

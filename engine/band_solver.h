@@ -31,9 +31,11 @@
 // The search branches on how one digit pairs the lines of a band or stack
 // (a permutation of the band's matrix), in the band or stack with the
 // fewest pairings left over all digits, on the digit there with the fewest
-// (two when there is one): one child per pairing. A search that has
-// branched many times also checks at each node that every row, column and
-// box can still seat its nine digits in different cells (a matching per
+// (two when there is one): one child per pairing, in a fixed order chosen
+// by measurement (it decides only which completions come first, but a
+// search for two can wander long in subtrees without one). A search that
+// has branched many times also checks at each node that every row, column
+// and box can still seat its nine digits in different cells (a matching per
 // unit), which finds at once what propagation cannot, such as three digits
 // confined to two cells of a box. No step changes which completions exist,
 // and nothing cuts a search short.
