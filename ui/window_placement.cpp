@@ -163,7 +163,15 @@ void PlacementKeeper::settle()
 void PlacementKeeper::commitNormalCandidate()
 {
     const QWindow* handle = window_.windowHandle();
-    if (normalCandidate_ && isNormalAndFramed() && handle->frameGeometry() == *normalCandidate_)
+    // A frame that covers the whole available area is what a maximise looks
+    // like while its state is still on the way; a slow repaint can hold that
+    // back past the timer.
+    const QScreen* screen = handle ? handle->screen() : nullptr;
+    const bool coversScreen = normalCandidate_ && screen &&
+                              normalCandidate_->width() >= screen->availableGeometry().width() &&
+                              normalCandidate_->height() >= screen->availableGeometry().height();
+    if (normalCandidate_ && !coversScreen && isNormalAndFramed() &&
+        handle->frameGeometry() == *normalCandidate_)
         lastNormal_ = normalCandidate_;
     normalCandidate_.reset();
 }

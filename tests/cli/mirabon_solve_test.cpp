@@ -331,6 +331,11 @@ TEST(MirabonSolveThreads, RunsOnTheThreadsItGotOrExitsWithAMessage)
             ::dup2(in, STDIN_FILENO);
             ::dup2(out, STDOUT_FILENO);
             ::dup2(err, STDERR_FILENO);
+            // LeakSanitizer's check at exit needs a thread, which the limit forbids.
+            const char* sanitizerOptions = std::getenv("ASAN_OPTIONS");
+            const std::string noLeakCheck =
+                std::string(sanitizerOptions ? sanitizerOptions : "") + ":detect_leaks=0";
+            ::setenv("ASAN_OPTIONS", noLeakCheck.c_str(), 1);
             const rlimit limit{processes, processes};
             ::setrlimit(RLIMIT_NPROC, &limit);
             ::execl(MIRABON_SOLVE, MIRABON_SOLVE, "--jobs", "1000", static_cast<char*>(nullptr));

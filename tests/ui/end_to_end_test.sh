@@ -32,8 +32,10 @@ openbox >"$out/openbox.log" 2>&1 &
 wm=$!
 pid=
 trap 'kill $pid $wm 2>/dev/null || true' EXIT
+# Ready once it announces what it supports; xdotool's activation needs
+# _NET_ACTIVE_WINDOW among it.
 for _ in $(tries 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+  xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
   sleep 0.1
 done
 
@@ -287,7 +289,9 @@ printf '%s #1 easy\n' "$puzzle_a" >"$files/line.txt"
 pid=$!
 main=$(find_window "Mirabon（Ver1.01）") || fail "the main window did not appear with a file"
 click "$main" 155 125                          # cell (2,0), empty: 1 and selected
-xdotool type --delay 80 "５"
+# xdotool types a character missing from the keymap by binding it to a spare
+# key for the length of the delay; the program must have read the key by then.
+xdotool type --delay $((2000 * slow)) "５"
 xdotool key --delay 80 Right Down
 pause 0.3
 import -window root "$out/arrows.png"
