@@ -28,6 +28,8 @@ constexpr std::size_t kLongestTextField = 32;
 // can complete (one per byte at most).
 constexpr std::size_t kPieceBytes = 8192;
 
+bool IsBlank(char byte) { return byte == ' ' || byte == '\t'; }
+
 bool IsControl(char byte)
 {
     const auto code = static_cast<unsigned char>(byte);
@@ -43,7 +45,7 @@ std::string_view WithoutFinalCr(std::string_view line)
 
 bool IsPuzzleLine(std::string_view line, bool complete)
 {
-    const std::size_t blank = std::min(line.find_first_of(" \t"), line.size());
+    const auto blank = static_cast<std::size_t>(std::find_if(line.begin(), line.end(), IsBlank) - line.begin());
     if (blank != kPuzzleLineLength || (blank == line.size() && !complete))
         return false;
     return std::all_of(line.begin(), line.begin() + kPuzzleLineLength,
@@ -173,11 +175,15 @@ void PuzzleInput::FeedLines(std::string_view bytes, std::vector<Puzzle>& puzzles
     while (!bytes.empty()) {
         const std::size_t end = std::min(bytes.find('\n'), bytes.size());
         const std::string_view part = bytes.substr(0, end);
+        if (end < bytes.size() && lineLength_ == 0 && TakeWholeLine(part, puzzles)) {
+            bytes.remove_prefix(end + 1);
+            continue;
+        }
         if (!part.empty()) {
             if (firstBlank_ == std::string::npos) {
-                const std::size_t blank = part.find_first_of(" \t");
-                if (blank != std::string_view::npos)
-                    firstBlank_ = lineLength_ + blank;
+                const auto blank = std::find_if(part.begin(), part.end(), IsBlank);
+                if (blank != part.end())
+                    firstBlank_ = lineLength_ + static_cast<std::size_t>(blank - part.begin());
             }
             kept_.append(part.substr(0, kKeptLineBytes - std::min(kept_.size(), kKeptLineBytes)));
             lineLength_ += part.size();
@@ -188,6 +194,30 @@ void PuzzleInput::FeedLines(std::string_view bytes, std::vector<Puzzle>& puzzles
         EndLine(puzzles);
         bytes.remove_prefix(end + 1);
     }
+}
+
+// A good line that came whole, the usual case, read in one pass: its 81
+// cells, then the end, a blank or a final CR. False, with nothing taken,
+// for any other line, which the general path then reads.
+bool PuzzleInput::TakeWholeLine(std::string_view line, std::vector<Puzzle>& puzzles)
+{
+    if (line.size() < kPuzzleLineLength)
+        return false;
+    Puzzle puzzle;
+    const char* ch = line.data();
+    for (int row = 0; row < 9; ++row)
+        for (int column = 0; column < 9; ++column, ++ch) {
+            if (*ch >= '1' && *ch <= '9')
+                puzzle.Cells[static_cast<std::size_t>(CellIndex(column, row))] = *ch - '0';
+            else if (*ch != '.' && *ch != '0')
+                return false;
+        }
+    const std::string_view rest = line.substr(kPuzzleLineLength);
+    if (!rest.empty() && !IsBlank(rest.front()) && rest != "\r")
+        return false;
+    ++lineNumber_;
+    puzzles.push_back(std::move(puzzle));
+    return true;
 }
 
 void PuzzleInput::EndLine(std::vector<Puzzle>& puzzles)

@@ -68,6 +68,7 @@ private:
     void Decide(std::optional<InputForm> form, std::vector<Puzzle>& puzzles);
     void Begin(InputForm form);
     void FeedLines(std::string_view bytes, std::vector<Puzzle>& puzzles);
+    bool TakeWholeLine(std::string_view line, std::vector<Puzzle>& puzzles);
     void EndLine(std::vector<Puzzle>& puzzles);
     void FeedText(std::string_view bytes, std::vector<Puzzle>& puzzles);
     void EndText(std::vector<Puzzle>& puzzles);
