@@ -56,7 +56,7 @@ Timing TimeBoard(const CellArray& cells)
     Clock::time_point start = Clock::now();
     timing.solutions = CountSolutions(cells, 2);
     timing.countMicros = MicrosSince(start);
-    TBoard board;
+    Board board;
     board.Cells = cells;
     start = Clock::now();
     Solve(board);
@@ -102,7 +102,7 @@ public:
     CellArray RandomGrid()
     {
         for (;;) {
-            TBoard board;
+            Board board;
             for (int placed = 0; placed < 6;) {
                 const int cell = Between(0, 80), digit = Between(1, 9);
                 if (board.Cells[static_cast<std::size_t>(cell)] == 0 && DigitFits(board.Cells, cell, digit)) {

@@ -56,7 +56,7 @@ bool MakeFile(const std::string& path, std::size_t size, const std::function<voi
 void TimeRead(const char* name, const std::string& path, std::size_t size, int expectedCell0)
 {
     double fastest = 1e300;
-    TBoard board;
+    Board board;
     for (int i = 0; i < kReads; ++i) {
         const auto start = std::chrono::steady_clock::now();
         const bool read = TextfileToBoard(path, board);

@@ -114,7 +114,7 @@ int RunOnce(const CellArray& cells, bool count)
         const int found = mirabon::CountSolutions(cells, 2);
         return static_cast<int>(found == 0 ? mirabon::SolveResult::NoSolution : mirabon::SolveResult::Success);
     }
-    mirabon::TBoard board;
+    mirabon::Board board;
     board.Cells = cells;
     return static_cast<int>(mirabon::Solve(board));
 }

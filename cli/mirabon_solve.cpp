@@ -219,7 +219,7 @@ Answer AnswerPuzzle(const Puzzle& puzzle, const Options& options)
         board = true;
         answer.Output = options.text ? CellsToText(puzzle.Cells) : CellsToLine(puzzle.Cells) + "\n";
     } else {
-        TBoard solved;
+        Board solved;
         solved.Cells = puzzle.Cells;
         const SolveResult result = Solve(solved);
         answer.Solved = result == SolveResult::Success;

@@ -2,18 +2,18 @@
 
 namespace mirabon {
 
-void ClearBoard(TBoard& board)
+void ClearBoard(Board& board)
 {
     board.Mode = BoardMode::Editing;
     board.Cells.fill(0);
 }
 
-void SavePreSolveCopy(TBoard& board)
+void SavePreSolveCopy(Board& board)
 {
     board.PreSolveCopy = board.Cells;
 }
 
-void RestorePreSolveCopy(TBoard& board)
+void RestorePreSolveCopy(Board& board)
 {
     board.Cells = board.PreSolveCopy;
     board.Mode = BoardMode::Unsolved;

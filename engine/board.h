@@ -40,7 +40,7 @@ struct CellPosition {
     friend bool operator==(const CellPosition&, const CellPosition&) = default;
 };
 
-struct TBoard {
+struct Board {
     CellArray Cells{};
     BoardMode Mode = BoardMode::Editing;
     CellArray PreSolveCopy{};
@@ -48,13 +48,13 @@ struct TBoard {
 };
 
 // Mode := Editing, every cell := 0. PreSolveCopy and SelectedCell stay.
-void ClearBoard(TBoard& board);
+void ClearBoard(Board& board);
 
 // PreSolveCopy := the 81 cells as they are, in any mode.
-void SavePreSolveCopy(TBoard& board);
+void SavePreSolveCopy(Board& board);
 
 // Cells := PreSolveCopy, Mode := Unsolved. The copy itself is kept, so a
 // second restore gives the same board. SelectedCell stays.
-void RestorePreSolveCopy(TBoard& board);
+void RestorePreSolveCopy(Board& board);
 
 }  // namespace mirabon

@@ -5,7 +5,7 @@
 //
 // Cells use the board's encoding (board.h): 0 empty, 1..9 a given, cell
 // (column c, row r) at element c*9 + r. A CellSet holds one bit per cell at
-// the same index. Nothing here touches a TBoard or any shared state, so
+// the same index. Nothing here touches a Board or any shared state, so
 // threads may explain boards of their own at the same time.
 
 #include <bitset>

@@ -312,7 +312,7 @@ bool IsFreeInRowAndColumn(const CellArray& cells, std::int32_t c, std::int32_t r
     return true;
 }
 
-SolveResult Solve(TBoard& board)
+SolveResult Solve(Board& board)
 {
     board.Mode = BoardMode::Unsolved;
     if (!CheckGivens(board.Cells))

@@ -42,7 +42,7 @@ bool IsFreeInRowAndColumn(const CellArray& cells, std::int32_t c, std::int32_t r
 // 0..9 counts as InvalidGivens. PreSolveCopy and SelectedCell are not
 // touched. Takes microseconds on any board and allocates nothing; threads
 // may solve boards of their own at the same time.
-SolveResult Solve(TBoard& board);
+SolveResult Solve(Board& board);
 
 // The number of completions of the givens, counted up to `limit` (so 2 tells
 // "several"). Givens that break the rules (a digit twice in a unit, a value

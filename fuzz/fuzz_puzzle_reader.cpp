@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fail("memfd write");
         done += static_cast<std::size_t>(written);
     }
-    mirabon::TBoard board;
+    mirabon::Board board;
     board.Cells.fill(5);
     board.Mode = mirabon::BoardMode::Solved;
     board.PreSolveCopy.fill(3);

@@ -112,10 +112,10 @@ CellArray BoardFromBytes(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    mirabon::TBoard board;
+    mirabon::Board board;
     board.Cells = BoardFromBytes(data, size);
     const CellArray givens = board.Cells;
-    mirabon::TBoard reference = board;
+    mirabon::Board reference = board;
 
     const mirabon::SolveResult result = mirabon::Solve(board);
 

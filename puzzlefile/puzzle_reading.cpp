@@ -34,14 +34,14 @@ bool ReadHead(const std::string& path, std::string& head)
     return true;
 }
 
-PuzzleFileRead AsTextFormat(const std::string& path, TBoard& board)
+PuzzleFileRead AsTextFormat(const std::string& path, Board& board)
 {
     return TextfileToBoard(path, board) ? PuzzleFileRead::TextFormat : PuzzleFileRead::NotOpened;
 }
 
 }  // namespace
 
-PuzzleFileRead ReadPuzzleFile(const std::string& path, TBoard& board)
+PuzzleFileRead ReadPuzzleFile(const std::string& path, Board& board)
 {
     std::string head;
     if (!ReadHead(path, head))

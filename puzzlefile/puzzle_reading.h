@@ -28,6 +28,6 @@ enum class PuzzleFileRead {
 //     before this reader existed.
 // The file is opened twice when TextfileToBoard reads it; a file that
 // disappears in between gives NotOpened with the board untouched.
-PuzzleFileRead ReadPuzzleFile(const std::string& path, TBoard& board);
+PuzzleFileRead ReadPuzzleFile(const std::string& path, Board& board);
 
 }  // namespace mirabon

@@ -186,7 +186,7 @@ void PuzzleTextReader::StoreRow()
     }
 }
 
-bool TextfileToBoard(const std::string& path, TBoard& board)
+bool TextfileToBoard(const std::string& path, Board& board)
 {
     const int fd = platform::OpenRegularFileForReading(path);
     if (fd < 0)
@@ -230,7 +230,7 @@ std::string CellsToText(const CellArray& cells)
     return text;
 }
 
-bool BoardToTextfile(const std::string& path, const TBoard& board)
+bool BoardToTextfile(const std::string& path, const Board& board)
 {
     if (WriteFileReplacing(path, CellsToText(board.Cells)))
         return true;

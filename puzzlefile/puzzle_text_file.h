@@ -34,7 +34,7 @@ inline constexpr std::size_t kPuzzleTextSize = 171;
 // FIFO, a device). Otherwise ClearBoard, then the file's digits; the mode is
 // Editing and SelectedCell and PreSolveCopy are kept. Never blocks on a
 // FIFO.
-bool TextfileToBoard(const std::string& path, TBoard& board);
+bool TextfileToBoard(const std::string& path, Board& board);
 
 // Reads the text form from bytes handed over piece by piece, for inputs
 // that are not read whole. The cells are cleared at construction; each
@@ -79,6 +79,6 @@ std::string CellsToText(const CellArray& cells);
 // Writes the board in the written form with WriteFileReplacing: the same
 // file, updated; a failed write that went through a copy leaves the file
 // as it was. On failure shows "ファイルに出力できません" and returns false.
-bool BoardToTextfile(const std::string& path, const TBoard& board);
+bool BoardToTextfile(const std::string& path, const Board& board);
 
 }  // namespace mirabon

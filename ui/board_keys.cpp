@@ -43,7 +43,7 @@ std::optional<int> DigitOf(char32_t character)
     return std::nullopt;
 }
 
-bool EditWithKey(BoardKey key, TBoard& board)
+bool EditWithKey(BoardKey key, Board& board)
 {
     CellPosition& selected = board.SelectedCell;
     if (!selected.IsOnBoard())

@@ -33,6 +33,6 @@ std::optional<int> DigitOf(char32_t character);
 // do nothing. True when the key was one of these and a cell was selected:
 // the key was used for the board (even at the edge) and is not passed on to
 // the focused button.
-bool EditWithKey(BoardKey key, TBoard& board);
+bool EditWithKey(BoardKey key, Board& board);
 
 }  // namespace mirabon::ui

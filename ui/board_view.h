@@ -51,7 +51,7 @@ public:
     static inline const QColor kMarkColour{0xFF, 0xD0, 0xD0};
     static inline const QColor kMarkedDigitColour{0xB0, 0x00, 0x00};
 
-    explicit BoardView(const TBoard& board) : board_(board) {}
+    explicit BoardView(const Board& board) : board_(board) {}
 
     // The whole board, x in [30, 480), y in [100, 550).
     static QRect area() { return {kLeft, kTop, kRight - kLeft, kBottom - kTop}; }
@@ -88,7 +88,7 @@ public:
     const SolveNote& note() const { return note_; }
 
 private:
-    const TBoard& board_;
+    const Board& board_;
     SolveNote note_;
     // A change that forgot to drop the note must not leave it on a board it
     // does not explain.

@@ -126,7 +126,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     writeFileDialog_ = new WriteFileDialog(board_, this);
 }
 
-void MainWindow::setBoard(const TBoard& board)
+void MainWindow::setBoard(const Board& board)
 {
     board_ = board;
     boardChanged();

@@ -31,9 +31,9 @@ public:
     // places, the close button focused) on an empty board.
     explicit MainWindow(QWidget* parent = nullptr);
 
-    const TBoard& board() const { return board_; }
+    const Board& board() const { return board_; }
     // Replaces the board and redraws it.
-    void setBoard(const TBoard& board);
+    void setBoard(const Board& board);
     // The marks and the line about the last solve, until the board changes.
     const SolveNote& solveNote() const { return boardView_.note(); }
 
@@ -105,7 +105,7 @@ private:
     SettingsStatus loadSettings();
     SettingsStatus saveSettings() const;
 
-    TBoard board_;
+    Board board_;
     BoardView boardView_{board_};
 
     // In tab order.

@@ -10,7 +10,7 @@
 
 namespace mirabon::ui {
 
-bool PutPuzzleText(const QString& text, PuzzleSource source, TBoard& board)
+bool PutPuzzleText(const QString& text, PuzzleSource source, Board& board)
 {
     // The recogniser looks at its first kRecogniserTextLimit bytes only, which
     // come from at most that many characters.

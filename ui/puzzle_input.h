@@ -18,7 +18,7 @@ enum class PuzzleSource { Clipboard, Drop };
 // Editing, no cell selected; PreSolveCopy stays. When the text holds no
 // puzzle, or more than one, an error box says so and the board is untouched.
 // True when the board changed.
-bool PutPuzzleText(const QString& text, PuzzleSource source, TBoard& board);
+bool PutPuzzleText(const QString& text, PuzzleSource source, Board& board);
 
 // What a drop brings: the first local file it names, else its text.
 struct DroppedPuzzle {

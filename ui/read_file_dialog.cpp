@@ -13,7 +13,7 @@
 
 namespace mirabon::ui {
 
-ReadFileDialog::ReadFileDialog(TBoard& board, QWidget* parent) : PathDialog(parent), board_(board)
+ReadFileDialog::ReadFileDialog(Board& board, QWidget* parent) : PathDialog(parent), board_(board)
 {
     setWindowTitle(QString::fromUtf8("ファイルからの読み込み"));
     setFont(PMinchoFont(13));

@@ -15,7 +15,7 @@ class ReadFileDialog : public PathDialog {
     Q_OBJECT
 
 public:
-    explicit ReadFileDialog(TBoard& board, QWidget* parent = nullptr);
+    explicit ReadFileDialog(Board& board, QWidget* parent = nullptr);
 
     // Reads the file at path into the board (puzzlefile/puzzle_reading.h).
     // On failure a warning, and the text, the history and the board stay as
@@ -29,7 +29,7 @@ public slots:
     void readFile();
 
 private:
-    TBoard& board_;
+    Board& board_;
 
     // In tab order, then the path box.
     QPushButton* okButton_ = nullptr;

@@ -14,7 +14,7 @@
 
 namespace mirabon::ui {
 
-WriteFileDialog::WriteFileDialog(const TBoard& board, QWidget* parent) : PathDialog(parent), board_(board)
+WriteFileDialog::WriteFileDialog(const Board& board, QWidget* parent) : PathDialog(parent), board_(board)
 {
     setWindowTitle(QString::fromUtf8("ファイルへの書き出し"));
     setFont(TahomaFont(11));

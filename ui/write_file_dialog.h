@@ -16,7 +16,7 @@ class WriteFileDialog : public PathDialog {
     Q_OBJECT
 
 public:
-    explicit WriteFileDialog(const TBoard& board, QWidget* parent = nullptr);
+    explicit WriteFileDialog(const Board& board, QWidget* parent = nullptr);
 
 public slots:
     // OK: an empty text gives an error and the focus on the path box.
@@ -28,7 +28,7 @@ public slots:
     void copyFileToClipboard();
 
 private:
-    const TBoard& board_;
+    const Board& board_;
 
     // The group, then the controls in tab order (the path box second).
     QGroupBox* fileGroup_ = nullptr;

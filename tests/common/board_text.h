@@ -32,9 +32,9 @@ inline std::string ReadingOrder(const CellArray& cells)
     return text;
 }
 
-inline TBoard BoardFromReadingOrder(std::string_view text)
+inline Board BoardFromReadingOrder(std::string_view text)
 {
-    TBoard board;
+    Board board;
     board.Cells = CellsFromReadingOrder(text);
     return board;
 }

@@ -5,9 +5,9 @@
 namespace mirabon {
 namespace {
 
-TBoard BoardWithSomeState()
+Board BoardWithSomeState()
 {
-    TBoard board;
+    Board board;
     board.Cells[CellIndex(3, 4)] = 7;
     board.Mode = BoardMode::Solved;
     board.PreSolveCopy[CellIndex(1, 1)] = 2;
@@ -17,7 +17,7 @@ TBoard BoardWithSomeState()
 
 TEST(Board, StartsEmptyInEditingWithNothingSelected)
 {
-    const TBoard board;
+    const Board board;
     EXPECT_EQ(board.Cells, CellArray{});
     EXPECT_EQ(board.PreSolveCopy, CellArray{});
     EXPECT_EQ(board.Mode, BoardMode::Editing);
@@ -26,7 +26,7 @@ TEST(Board, StartsEmptyInEditingWithNothingSelected)
 
 TEST(Board, ClearEmptiesCellsAndSetsEditingButKeepsCopyAndSelection)
 {
-    TBoard board = BoardWithSomeState();
+    Board board = BoardWithSomeState();
     ClearBoard(board);
     EXPECT_EQ(board.Cells, CellArray{});
     EXPECT_EQ(board.Mode, BoardMode::Editing);
@@ -36,7 +36,7 @@ TEST(Board, ClearEmptiesCellsAndSetsEditingButKeepsCopyAndSelection)
 
 TEST(Board, RestoreBeforeAnySaveGivesEmptyUnsolvedBoard)
 {
-    TBoard board = BoardWithSomeState();
+    Board board = BoardWithSomeState();
     board.PreSolveCopy = {};
     RestorePreSolveCopy(board);
     EXPECT_EQ(board.Cells, CellArray{});
@@ -46,7 +46,7 @@ TEST(Board, RestoreBeforeAnySaveGivesEmptyUnsolvedBoard)
 
 TEST(Board, CopySurvivesClearAndRestoresTwice)
 {
-    TBoard board = BoardWithSomeState();
+    Board board = BoardWithSomeState();
     SavePreSolveCopy(board);
     const CellArray saved = board.Cells;
     ClearBoard(board);

@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Explain, ExplainTable, ::testing::ValuesIn(kExplainCase
 TEST(Explain, VerdictMatchesSolveAndCarriesTheCells)
 {
     const CellArray cells = CellsFromReadingOrder(kSampleWithR7C7Five);
-    TBoard board;
+    Board board;
     board.Cells = cells;
     EXPECT_EQ(Solve(board), SolveResult::NoSolution);
     const Explanation explanation = Explain(cells);

@@ -65,7 +65,7 @@ TEST(HuntedBoards, SolveCountAndTheWalkGiveTheTableAnswers)
     for (const HuntedBoard& hunted : HuntedBoards()) {
         SCOPED_TRACE("board " + hunted.puzzle);
         const CellArray givens = CellsFromReadingOrder(hunted.puzzle);
-        TBoard board;
+        Board board;
         board.Cells = givens;
         const SolveResult result = Solve(board);
         EXPECT_EQ(result, hunted.completions > 0 ? SolveResult::Success : SolveResult::NoSolution);
@@ -87,8 +87,8 @@ TEST(HuntedBoards, LiteralSearchAgreesWhereItFinishes)
     constexpr std::uint64_t kStepBudget = 2'000'000;
     int finished = 0;
     for (const HuntedBoard& hunted : HuntedBoards()) {
-        TBoard reference = testing::BoardFromReadingOrder(hunted.puzzle);
-        TBoard fast = reference;
+        Board reference = testing::BoardFromReadingOrder(hunted.puzzle);
+        Board fast = reference;
         const literal::LiteralOutcome expected = literal::LiteralSolve(reference, kStepBudget);
         if (!expected.Finished)
             continue;

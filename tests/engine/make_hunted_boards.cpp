@@ -46,7 +46,7 @@ int main(int argc, char** argv)
         const CellArray givens = testing::CellsFromReadingOrder(puzzle);
         if (!CheckGivens(givens))
             continue;
-        TBoard board;
+        Board board;
         board.Cells = givens;
         const literal::LiteralOutcome outcome = literal::LiteralSolve(board, kLiteralBudget);
         std::optional<CellArray> first;

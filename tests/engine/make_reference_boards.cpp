@@ -46,7 +46,7 @@ const char* ResultName(SolveResult result)
 // The expected result of one board, and whether the literal search gave it.
 Row Expect(const std::string& name, const CellArray& cells)
 {
-    TBoard board;
+    Board board;
     board.Cells = cells;
     const literal::LiteralOutcome outcome = literal::LiteralSolve(board, kLiteralBudget);
     Row row{name, testing::ReadingOrder(cells), outcome.Result, "", "literal search"};
@@ -121,7 +121,7 @@ int main(int argc, char** argv)
                                         : testing::KeepRandomGivens(testing::RandomValidGrid(random), givens, random);
             if (!kind.contradiction && testing::CountCompletions(cells, 2) < 2)
                 continue;
-            TBoard board;
+            Board board;
             board.Cells = cells;
             const bool ends = literal::LiteralSolve(board, kLiteralBudget).Finished;
             int& have = ends ? finished : unfinished;

@@ -48,7 +48,7 @@ TEST(SolverAllocation, SolveAndCountAllocateNothing)
         boards.push_back(testing::KeepGivensChangingOne(testing::RandomValidGrid(random), 20 + i % 20, random));
     int results[3] = {};
     for (const CellArray& cells : boards) {
-        TBoard board;
+        Board board;
         board.Cells = cells;
         const long before = allocations.load();
         const SolveResult result = Solve(board);

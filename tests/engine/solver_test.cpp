@@ -62,10 +62,10 @@ class SolveTable : public ::testing::TestWithParam<SolveCase> {};
 TEST_P(SolveTable, GivesCodeGridAndMode)
 {
     const SolveCase& c = GetParam();
-    TBoard board = BoardFromReadingOrder(c.puzzle);
+    Board board = BoardFromReadingOrder(c.puzzle);
     board.SelectedCell = {2, 3};
     board.PreSolveCopy[5] = 4;
-    const TBoard before = board;
+    const Board before = board;
 
     EXPECT_EQ(Solve(board), c.result);
     EXPECT_EQ(ReadingOrder(board.Cells),
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Solver, SolveTable, ::testing::ValuesIn(kSolveCases),
 
 TEST(Solver, DigitOrderFollowsGivenCountsWithTiesToTheLowerDigit)
 {
-    TBoard board;
+    Board board;
     board.Cells[CellIndex(0, 0)] = 5;
     board.Cells[CellIndex(4, 4)] = 5;
     board.Cells[CellIndex(1, 3)] = 3;
@@ -93,7 +93,7 @@ TEST(Solver, DigitOrderFollowsGivenCountsWithTiesToTheLowerDigit)
 
 TEST(Solver, SolvingASolvedBoardAgainChangesNothing)
 {
-    TBoard board;
+    Board board;
     ASSERT_EQ(Solve(board), SolveResult::Success);
     const CellArray solved = board.Cells;
     EXPECT_EQ(Solve(board), SolveResult::Success);
@@ -114,7 +114,7 @@ TEST(Solver, IsFreeInRowAndColumnScansRowAndColumnButNotBox)
 
 TEST(LiteralSearch, NoRoomForTheFirstDigitEndsAfterOneStep)
 {
-    TBoard board = BoardFromReadingOrder(
+    Board board = BoardFromReadingOrder(
         "25.......36.......47...........................1.................................");
     CellArray cells = board.Cells;
     literal::LiteralSearch search(cells, BuildDigitOrder(cells));
@@ -127,7 +127,7 @@ TEST(LiteralSearch, ExhaustedBudgetTakesEveryPlacementBack)
 {
     // Consistent givens without a completion: the cell right of 1..8 in
     // row 0 needs a 9, which its column already holds.
-    TBoard board = BoardFromReadingOrder(
+    Board board = BoardFromReadingOrder(
         "12345678.............................................9...........................");
     const CellArray givens = board.Cells;
     const literal::LiteralOutcome outcome = literal::LiteralSolve(board, 10000);
@@ -172,10 +172,10 @@ TEST(SolverProperty, AgreesWithTheLiteralSearchOnRandomBoards)
     int results[3] = {};
     int several = 0;
     for (int i = 0; i < 6000; ++i) {
-        TBoard reference;
+        Board reference;
         reference.Cells = RandomBoard(kAllKinds[i % 5], random);
         const CellArray givens = reference.Cells;
-        TBoard fast = reference;
+        Board fast = reference;
         const literal::LiteralOutcome expected = literal::LiteralSolve(reference, kStepBudget);
         if (!expected.Finished)
             continue;
@@ -210,7 +210,7 @@ TEST(SolverProperty, AgreesWithTheDefinitionOnSparseAndContradictoryBoards)
     for (int i = 0; i < 300; ++i) {
         const BoardKind kind = kKinds[i % 4];
         const CellArray givens = RandomBoard(kind, random);
-        TBoard board;
+        Board board;
         board.Cells = givens;
         const SolveResult result = Solve(board);
         ++results[static_cast<int>(result)];
@@ -253,25 +253,25 @@ TEST(SolverProperty, ThreadsSolveTheirOwnBoardsAlike)
     constexpr int kThreads = 4;
     constexpr int kBoards = 200;
     std::mt19937 random(4242);
-    std::vector<TBoard> boards;
+    std::vector<Board> boards;
     for (int i = 0; i < kBoards; ++i) {
-        TBoard board;
+        Board board;
         board.Cells = RandomBoard(kAllKinds[i % 5], random);
         boards.push_back(board);
     }
-    std::vector<TBoard> expected = boards;
+    std::vector<Board> expected = boards;
     std::vector<SolveResult> expectedResults;
-    for (TBoard& board : expected)
+    for (Board& board : expected)
         expectedResults.push_back(Solve(board));
 
-    std::vector<std::vector<TBoard>> solved(kThreads, boards);
+    std::vector<std::vector<Board>> solved(kThreads, boards);
     std::vector<std::vector<SolveResult>> results(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             // Threads walk the boards in different orders.
             for (int i = 0; i < kBoards; ++i) {
-                TBoard& board = solved[static_cast<std::size_t>(t)][static_cast<std::size_t>((i * (2 * t + 1)) % kBoards)];
+                Board& board = solved[static_cast<std::size_t>(t)][static_cast<std::size_t>((i * (2 * t + 1)) % kBoards)];
                 results[static_cast<std::size_t>(t)].push_back(Solve(board));
             }
         });
@@ -292,7 +292,7 @@ class ReferenceBoardTable : public ::testing::TestWithParam<testing::ReferenceBo
 TEST_P(ReferenceBoardTable, GivesTheLiteralSearchResult)
 {
     const testing::ReferenceBoard& reference = GetParam();
-    TBoard board = BoardFromReadingOrder(reference.puzzle);
+    Board board = BoardFromReadingOrder(reference.puzzle);
     const SolveResult result = Solve(board);
     EXPECT_EQ(result, reference.result) << "puzzle " << reference.puzzle;
     EXPECT_EQ(ReadingOrder(board.Cells), reference.grid ? std::string(reference.grid) : ReadingOrder(BoardFromReadingOrder(reference.puzzle).Cells))

@@ -33,9 +33,9 @@ using testing::WriteBytes;
 
 namespace fs = std::filesystem;
 
-TBoard BoardWithOneDigit()
+Board BoardWithOneDigit()
 {
-    TBoard board;
+    Board board;
     board.Cells[CellIndex(2, 3)] = 8;
     return board;
 }
@@ -54,7 +54,7 @@ TEST(PuzzleFileFaults, UnreadableFileLeavesTheBoardUntouched)
     ASSERT_EQ(::chmod(path.c_str(), 0), 0);
 
     const int outcome = RunUnprivileged([&path] {
-        TBoard board = BoardWithOneDigit();
+        Board board = BoardWithOneDigit();
         const bool read = TextfileToBoard(path, board);
         return (read ? 1 : 0) | (board.Cells == BoardWithOneDigit().Cells ? 0 : 2);
     });
@@ -249,9 +249,9 @@ TEST(PuzzleFileFaults, PathWithANulByteIsRefused)
     EXPECT_EQ(EntriesIn(dir), 0u);
 
     WriteBytes(dir.File("cut"), "5\n");
-    TBoard board;
+    Board board;
     EXPECT_FALSE(TextfileToBoard(path, board));
-    EXPECT_EQ(board.Cells, TBoard{}.Cells);
+    EXPECT_EQ(board.Cells, Board{}.Cells);
 }
 
 TEST(PuzzleFileFaults, FileRemovedBeforeTheReadIsAnOpenFailure)
@@ -260,7 +260,7 @@ TEST(PuzzleFileFaults, FileRemovedBeforeTheReadIsAnOpenFailure)
     const std::string path = dir.File("gone.txt");
     WriteBytes(path, "5\n");
     fs::remove(path);
-    TBoard board = BoardWithOneDigit();
+    Board board = BoardWithOneDigit();
     EXPECT_FALSE(TextfileToBoard(path, board));
     EXPECT_EQ(board.Cells, BoardWithOneDigit().Cells);
 }
@@ -303,7 +303,7 @@ TEST(PuzzleFileFaults, HugeFileOfDigitsAndTabsReadsWithBoundedMemory)
     }
     const long before = PeakResidentKilobytes();
 
-    TBoard board;
+    Board board;
     ASSERT_TRUE(TextfileToBoard(oneLine, board));
     for (int column = 0; column < 9; ++column)
         EXPECT_EQ(board.Cells[static_cast<std::size_t>(CellIndex(column, 0))], 7);
@@ -333,10 +333,10 @@ TEST_P(AwkwardFileName, WritesAndReadsBack)
 {
     TempDir dir;
     const std::string path = dir.File(GetParam());
-    TBoard written = BoardWithOneDigit();
+    Board written = BoardWithOneDigit();
     ASSERT_TRUE(BoardToTextfile(path, written));
     EXPECT_EQ(ReadBytes(path).size(), kPuzzleTextSize);
-    TBoard read;
+    Board read;
     ASSERT_TRUE(TextfileToBoard(path, read));
     EXPECT_EQ(read.Cells, written.Cells);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);

@@ -267,11 +267,11 @@ TEST(PuzzleRecogniser, ProgramsOwnFormsReadBack)
 
 class ReadPuzzleFileTest : public ::testing::Test {
 protected:
-    TBoard Read(const std::string& bytes, PuzzleFileRead expected)
+    Board Read(const std::string& bytes, PuzzleFileRead expected)
     {
         const std::string path = dir_.File("puzzle.txt");
         WriteBytes(path, bytes);
-        TBoard board = Prepared();
+        Board board = Prepared();
         EXPECT_EQ(ReadPuzzleFile(path, board), expected);
         EXPECT_EQ(board.Mode, BoardMode::Editing);
         EXPECT_EQ(board.SelectedCell, (CellPosition{3, 4}));
@@ -279,9 +279,9 @@ protected:
         return board;
     }
 
-    static TBoard Prepared()
+    static Board Prepared()
     {
-        TBoard board;
+        Board board;
         board.Cells.fill(9);
         board.Mode = BoardMode::Solved;
         board.SelectedCell = {3, 4};
@@ -332,7 +332,7 @@ TEST_F(ReadPuzzleFileTest, FileLongerThanTheLimitReadsAsBefore)
 TEST_F(ReadPuzzleFileTest, UnopenablePathLeavesTheBoardUntouched)
 {
     for (const std::string& path : {dir_.File("missing.txt"), dir_.Path().string(), std::string("/dev/zero")}) {
-        TBoard board = Prepared();
+        Board board = Prepared();
         EXPECT_EQ(ReadPuzzleFile(path, board), PuzzleFileRead::NotOpened) << path;
         EXPECT_EQ(board.Cells, Prepared().Cells) << path;
         EXPECT_EQ(board.Mode, BoardMode::Solved) << path;

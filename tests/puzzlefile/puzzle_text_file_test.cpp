@@ -85,7 +85,7 @@ TEST_P(ReadTable, FileBytesGiveCells)
     const std::string path = dir.File("puzzle.txt");
     WriteBytes(path, c.bytes);
 
-    TBoard board;
+    Board board;
     board.Cells.fill(9);
     board.Mode = BoardMode::Solved;
     board.SelectedCell = {4, -2};
@@ -122,10 +122,10 @@ TEST_P(UnopenablePath, LeavesTheBoardUntouched)
     } else if (kind == "empty path") {
         path.clear();
     }
-    TBoard board;
+    Board board;
     board.Cells[7] = 5;
     board.Mode = BoardMode::Solved;
-    const TBoard before = board;
+    const Board before = board;
     EXPECT_FALSE(TextfileToBoard(path, board));
     EXPECT_EQ(board.Cells, before.Cells);
     EXPECT_EQ(board.Mode, BoardMode::Solved);
@@ -139,9 +139,9 @@ INSTANTIATE_TEST_SUITE_P(PuzzleTextFile, UnopenablePath,
                              return name;
                          });
 
-TBoard WorkedExampleBoard()
+Board WorkedExampleBoard()
 {
-    TBoard board;
+    Board board;
     TextToCells("5\t3\t\t\t7\r\n6\t\t\t1\t9\t5\r\n0\tx\t 8\t12\t-3\t+4\t4", board.Cells);
     return board;
 }
@@ -155,18 +155,18 @@ TEST(PuzzleTextFile, WritesNineCrLfLinesOf171Bytes)
     ASSERT_EQ(bytes.size(), kPuzzleTextSize);
     EXPECT_EQ(bytes.substr(0, 38), "5\t3\t0\t0\t7\t0\t0\t0\t0\r\n6\t0\t0\t1\t9\t5\t0\t0\t0\r\n");
     EXPECT_EQ(bytes.substr(152), "0\t0\t0\t0\t0\t0\t0\t0\t0\r\n");
-    EXPECT_EQ(CellsToText(TBoard{}.Cells).size(), kPuzzleTextSize);
+    EXPECT_EQ(CellsToText(Board{}.Cells).size(), kPuzzleTextSize);
 }
 
 TEST(PuzzleTextFile, WriteThenReadGivesTheSameCells)
 {
     TempDir dir;
     const std::string path = dir.File("round trip.txt");
-    TBoard written;
+    Board written;
     for (int i = 0; i < kCellCount; ++i)
         written.Cells[static_cast<std::size_t>(i)] = (i * 7) % 10;
     ASSERT_TRUE(BoardToTextfile(path, written));
-    TBoard read;
+    Board read;
     read.Mode = BoardMode::Unsolved;
     ASSERT_TRUE(TextfileToBoard(path, read));
     EXPECT_EQ(read.Cells, written.Cells);

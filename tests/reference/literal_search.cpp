@@ -65,7 +65,7 @@ void LiteralSearch::NextStep(int boxColumn, int boxRow, int digitIndex)
         solvedFlag_ = true;
 }
 
-LiteralOutcome LiteralSolve(TBoard& board, std::uint64_t stepBudget)
+LiteralOutcome LiteralSolve(Board& board, std::uint64_t stepBudget)
 {
     board.Mode = BoardMode::Unsolved;
     if (!CheckGivens(board.Cells))

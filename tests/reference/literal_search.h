@@ -52,6 +52,6 @@ struct LiteralOutcome {
 
 // Solve with the literal search: Mode := Unsolved, CheckGivens,
 // BuildDigitOrder, search; Mode := Solved on success.
-LiteralOutcome LiteralSolve(TBoard& board, std::uint64_t stepBudget = kUnlimitedSteps);
+LiteralOutcome LiteralSolve(Board& board, std::uint64_t stepBudget = kUnlimitedSteps);
 
 }  // namespace mirabon::literal

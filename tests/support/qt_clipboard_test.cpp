@@ -48,7 +48,7 @@ private:
 
 TEST_F(QtClipboardTest, boardFileArrivesByteForByte)
 {
-    const TBoard board = testing::BoardFromReadingOrder(testing::kWorkedPuzzle);
+    const Board board = testing::BoardFromReadingOrder(testing::kWorkedPuzzle);
     const std::string path = dir.File("board.txt");
     ASSERT_TRUE(BoardToTextfile(path, board));
 

@@ -17,7 +17,7 @@
 #include "ui_test_support.h"
 
 using mirabon::CellIndex;
-using mirabon::TBoard;
+using mirabon::Board;
 using mirabon::testing::Child;
 using mirabon::testing::CountColour;
 using mirabon::ui::BoardView;
@@ -39,7 +39,7 @@ private:
     // Sets cells (column, row, value) and the selection on the window's board.
     void Show(std::initializer_list<std::array<int, 3>> cells, mirabon::CellPosition selected)
     {
-        TBoard board = window->board();
+        Board board = window->board();
         for (const auto& [column, row, value] : cells)
             board.Cells[static_cast<std::size_t>(CellIndex(column, row))] = value;
         board.SelectedCell = selected;

@@ -30,7 +30,7 @@
 #include "ui/write_file_dialog.h"
 #include "ui_test_support.h"
 
-using mirabon::TBoard;
+using mirabon::Board;
 using mirabon::testing::BoardPaints;
 using mirabon::testing::Child;
 using mirabon::testing::Items;
@@ -201,7 +201,7 @@ private slots:
         mirabon::CellArray cells{};
         cells[4] = 3;
         SetCells(*window, cells);
-        const TBoard before = window->board();
+        const Board before = window->board();
         ModalSteps steps;
         bool stillOpen = false;
         QStringList historyAfter;
@@ -334,7 +334,7 @@ private slots:
         QVERIFY(write.AllDone());
         QCOMPARE(ReadBytes(target), mirabon::CellsToText(window->board().Cells));
 
-        window->setBoard(TBoard{});
+        window->setBoard(Board{});
         PathBox(window->readFileDialog()).setCurrentText(text);
         ModalSteps read;
         read.OnModal<ReadFileDialog>(

@@ -29,7 +29,7 @@
 
 using mirabon::CellIndex;
 using mirabon::CellPosition;
-using mirabon::TBoard;
+using mirabon::Board;
 using mirabon::testing::Child;
 using mirabon::testing::ModalSteps;
 using mirabon::testing::SetCells;
@@ -77,18 +77,18 @@ class MainWindowTest : public QObject {
 private:
     std::unique_ptr<MainWindow> window;
 
-    const TBoard& Board() const { return window->board(); }
+    const Board& shownBoard() const { return window->board(); }
     int CellAt(int column, int row) const
     {
-        return Board().Cells[static_cast<std::size_t>(CellIndex(column, row))];
+        return shownBoard().Cells[static_cast<std::size_t>(CellIndex(column, row))];
     }
     void SetCell(int column, int row, int value)
     {
-        mirabon::CellArray cells = Board().Cells;
+        mirabon::CellArray cells = shownBoard().Cells;
         cells[static_cast<std::size_t>(CellIndex(column, row))] = value;
         SetCells(*window, cells);
     }
-    QPoint Selected() const { return {Board().SelectedCell.Column, Board().SelectedCell.Row}; }
+    QPoint Selected() const { return {shownBoard().SelectedCell.Column, shownBoard().SelectedCell.Row}; }
 
     QWindow* Native() { return window->windowHandle(); }
     void Press(Qt::MouseButton button, QPoint at) { QTest::mouseClick(Native(), button, {}, at); }
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), Child(window.get(), "closeButton"));
         QVERIFY(!Child(window.get(), "closeButton")->icon().isNull());
         QCOMPARE(window->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly).size(), 8);
-        QCOMPARE(mirabon::testing::ReadingOrder(Board().Cells), std::string(81, '0'));
+        QCOMPARE(mirabon::testing::ReadingOrder(shownBoard().Cells), std::string(81, '0'));
         QCOMPARE(Selected(), QPoint(-1, -1));
     }
 
@@ -199,13 +199,13 @@ private slots:
         QFETCH(QPoint, selected);
         SetCell(cell.x(), cell.y(), before);
         const mirabon::CellArray others = [&] {
-            mirabon::CellArray cells = Board().Cells;
+            mirabon::CellArray cells = shownBoard().Cells;
             cells[static_cast<std::size_t>(CellIndex(cell.x(), cell.y()))] = after;
             return cells;
         }();
         Press(static_cast<Qt::MouseButton>(button), at);
         QCOMPARE(CellAt(cell.x(), cell.y()), after);
-        QVERIFY(Board().Cells == others);
+        QVERIFY(shownBoard().Cells == others);
         QCOMPARE(Selected(), selected);
     }
 
@@ -220,11 +220,11 @@ private slots:
     void pressesAreRefusedWhileSolved()
     {
         QTest::mouseClick(Child(window.get(), "solveButton"), Qt::LeftButton);
-        QCOMPARE(Board().Mode, mirabon::BoardMode::Solved);
-        const mirabon::CellArray solved = Board().Cells;
+        QCOMPARE(shownBoard().Mode, mirabon::BoardMode::Solved);
+        const mirabon::CellArray solved = shownBoard().Cells;
         Press(Qt::LeftButton, BoardView::cellRect(0, 0).center());
         Press(Qt::RightButton, BoardView::cellRect(5, 4).center());
-        QVERIFY(Board().Cells == solved);
+        QVERIFY(shownBoard().Cells == solved);
         QCOMPARE(Selected(), QPoint(-1, -1));
         QTest::mouseClick(Child(window.get(), "undoButton"), Qt::LeftButton);
         Press(Qt::LeftButton, BoardView::cellRect(0, 0).center());
@@ -239,7 +239,7 @@ private slots:
         QCOMPARE(Selected(), QPoint(2, -1));
         QTest::keyClick(Native(), Qt::Key_5);
         QCOMPARE(CellAt(2, 0), 1);
-        QCOMPARE(std::count(Board().Cells.begin(), Board().Cells.end(), 5), 0);
+        QCOMPARE(std::count(shownBoard().Cells.begin(), shownBoard().Cells.end(), 5), 0);
         QTest::keyClick(Native(), Qt::Key_Up);
         QCOMPARE(Selected(), QPoint(2, -2));
         ClickCell(6, 6);
@@ -304,7 +304,7 @@ private slots:
     void digitKeys()
     {
         QTest::keyClick(Native(), Qt::Key_5);
-        QCOMPARE(mirabon::testing::ReadingOrder(Board().Cells), std::string(81, '0'));
+        QCOMPARE(mirabon::testing::ReadingOrder(shownBoard().Cells), std::string(81, '0'));
         ClickCell(1, 1);
         QTest::keyClick(Native(), Qt::Key_9);
         QCOMPARE(CellAt(1, 1), 9);
@@ -342,7 +342,7 @@ private slots:
         QFETCH(QString, puzzle);
         QFETCH(QString, message);
         QFETCH(QString, grid);
-        TBoard board = Board();
+        Board board = shownBoard();
         board.Cells = mirabon::testing::CellsFromReadingOrder(puzzle.toStdString());
         board.SelectedCell = {1, 1};
         window->setBoard(board);
@@ -354,19 +354,19 @@ private slots:
         QVERIFY(boxes.AllDone());
         if (message.isEmpty()) {
             QVERIFY(boxes.Boxes.empty());
-            QCOMPARE(Board().Mode, mirabon::BoardMode::Solved);
+            QCOMPARE(shownBoard().Mode, mirabon::BoardMode::Solved);
             QVERIFY(Child(window.get(), "undoButton")->isEnabled());
         } else {
             QCOMPARE(boxes.Boxes.size(), std::size_t{1});
             QCOMPARE(boxes.Boxes[0].Title, QString("Mirabon"));
             QCOMPARE(boxes.Boxes[0].Text, message);
             QCOMPARE(boxes.Boxes[0].Buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-            QCOMPARE(Board().Mode, mirabon::BoardMode::Unsolved);
+            QCOMPARE(shownBoard().Mode, mirabon::BoardMode::Unsolved);
             QVERIFY(!Child(window.get(), "undoButton")->isEnabled());
         }
-        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(Board().Cells)),
+        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(shownBoard().Cells)),
                  QString(grid).replace('.', '0'));
-        QVERIFY(Board().PreSolveCopy == mirabon::testing::CellsFromReadingOrder(puzzle.toStdString()));
+        QVERIFY(shownBoard().PreSolveCopy == mirabon::testing::CellsFromReadingOrder(puzzle.toStdString()));
         QCOMPARE(Selected(), QPoint(-1, -1));
     }
 
@@ -375,8 +375,8 @@ private slots:
     {
         ClickCell(2, 3);
         QTest::mouseClick(Child(window.get(), "undoButton"), Qt::LeftButton);
-        QCOMPARE(mirabon::testing::ReadingOrder(Board().Cells), std::string(81, '0'));
-        QCOMPARE(Board().Mode, mirabon::BoardMode::Unsolved);
+        QCOMPARE(mirabon::testing::ReadingOrder(shownBoard().Cells), std::string(81, '0'));
+        QCOMPARE(shownBoard().Mode, mirabon::BoardMode::Unsolved);
         QVERIFY(!Child(window.get(), "undoButton")->isEnabled());
         QCOMPARE(Selected(), QPoint(2, 3));
     }
@@ -452,13 +452,13 @@ private slots:
         QTest::mouseClick(Child(window.get(), "undoButton"), Qt::LeftButton);
         QVERIFY(!Child(window.get(), "undoButton")->isEnabled());
         QTest::mouseClick(Child(window.get(), "clearButton"), Qt::LeftButton);
-        QCOMPARE(mirabon::testing::ReadingOrder(Board().Cells), std::string(81, '0'));
-        QCOMPARE(Board().Mode, mirabon::BoardMode::Editing);
+        QCOMPARE(mirabon::testing::ReadingOrder(shownBoard().Cells), std::string(81, '0'));
+        QCOMPARE(shownBoard().Mode, mirabon::BoardMode::Editing);
         QVERIFY(Child(window.get(), "undoButton")->isEnabled());
         QTest::mouseClick(Child(window.get(), "undoButton"), Qt::LeftButton);
-        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(Board().Cells)),
+        QCOMPARE(QString::fromStdString(mirabon::testing::ReadingOrder(shownBoard().Cells)),
                  QString(kWorkedPuzzle).replace('.', '0'));
-        QCOMPARE(Board().Mode, mirabon::BoardMode::Unsolved);
+        QCOMPARE(shownBoard().Mode, mirabon::BoardMode::Unsolved);
     }
 
     // Help opens the page beside the program, else the installed one; a missing page is reported,

@@ -32,7 +32,7 @@
 using mirabon::BoardMode;
 using mirabon::CellIndex;
 using mirabon::CellPosition;
-using mirabon::TBoard;
+using mirabon::Board;
 using mirabon::testing::BoardPaints;
 using mirabon::testing::Child;
 using mirabon::testing::Items;
@@ -106,12 +106,12 @@ private:
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<TempDir> dir;
 
-    const TBoard& Board() const { return window->board(); }
+    const Board& shownBoard() const { return window->board(); }
     int CellAt(int column, int row) const
     {
-        return Board().Cells[static_cast<std::size_t>(CellIndex(column, row))];
+        return shownBoard().Cells[static_cast<std::size_t>(CellIndex(column, row))];
     }
-    QPoint Selected() const { return {Board().SelectedCell.Column, Board().SelectedCell.Row}; }
+    QPoint Selected() const { return {shownBoard().SelectedCell.Column, shownBoard().SelectedCell.Row}; }
     QWindow* Native() { return window->windowHandle(); }
     void ClickCell(int column, int row)
     {
@@ -119,9 +119,9 @@ private:
     }
     // A board in mode Solved with a selected cell and a copy, to see what a
     // new puzzle replaces and what it keeps.
-    TBoard SolvedBoard()
+    Board SolvedBoard()
     {
-        TBoard board;
+        Board board;
         board.Cells = mirabon::testing::CellsFromReadingOrder(mirabon::testing::kWorkedSolution);
         board.PreSolveCopy = mirabon::testing::CellsFromReadingOrder(kWorkedPuzzle);
         board.Mode = BoardMode::Solved;
@@ -179,7 +179,7 @@ private slots:
         QFETCH(QKeySequence, keys);
         QFETCH(QString, cells);
         QFETCH(QString, message);
-        const TBoard before = SolvedBoard();
+        const Board before = SolvedBoard();
         QApplication::clipboard()->setText(clipboard);
         QTest::qWait(20);
         BoardPaints paints;
@@ -191,10 +191,10 @@ private slots:
         QVERIFY(boxes.AllDone());
         if (message.isEmpty()) {
             QVERIFY(boxes.Boxes.empty());
-            QCOMPARE(QString::fromStdString(ReadingOrder(Board().Cells)), cells);
-            QCOMPARE(Board().Mode, BoardMode::Editing);
+            QCOMPARE(QString::fromStdString(ReadingOrder(shownBoard().Cells)), cells);
+            QCOMPARE(shownBoard().Mode, BoardMode::Editing);
             QCOMPARE(Selected(), QPoint(-1, -1));
-            QVERIFY(Board().PreSolveCopy == before.PreSolveCopy);
+            QVERIFY(shownBoard().PreSolveCopy == before.PreSolveCopy);
             QTRY_COMPARE(paints.Count, 1);
             QTest::qWait(50);
             QCOMPARE(paints.Count, 1);
@@ -204,8 +204,8 @@ private slots:
             QCOMPARE(boxes.Boxes[0].Title, QString("エラー"));
             QCOMPARE(boxes.Boxes[0].Text, message);
             QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::Critical);
-            QVERIFY(Board().Cells == before.Cells);
-            QCOMPARE(Board().Mode, BoardMode::Solved);
+            QVERIFY(shownBoard().Cells == before.Cells);
+            QCOMPARE(shownBoard().Mode, BoardMode::Solved);
             QCOMPARE(Selected(), QPoint(3, 4));
         }
         window->removeEventFilter(&paints);
@@ -238,7 +238,7 @@ private slots:
         QComboBox& history = PathBox(window->readFileDialog());
         history.addItems({"old", pathText});
         history.setCurrentText("typed");
-        const TBoard before = SolvedBoard();
+        const Board before = SolvedBoard();
 
         // As a file manager sends it: the name's bytes percent-encoded, CR LF.
         RawDropData data;
@@ -255,13 +255,13 @@ private slots:
             QCOMPARE(boxes.Boxes.size(), std::size_t{1});
             QCOMPARE(boxes.Boxes[0].Title, QString("ファイルオープン　エラー"));
             QCOMPARE(boxes.Boxes[0].Text, QString("ファイルを開けません"));
-            QVERIFY(Board().Cells == before.Cells);
+            QVERIFY(shownBoard().Cells == before.Cells);
             QCOMPARE(Items(history), QStringList({"old", pathText}));
             QCOMPARE(history.currentText(), QString("typed"));
         } else {
-            QTRY_COMPARE(QString::fromStdString(ReadingOrder(Board().Cells)), cells);
+            QTRY_COMPARE(QString::fromStdString(ReadingOrder(shownBoard().Cells)), cells);
             QVERIFY(boxes.Boxes.empty());
-            QCOMPARE(Board().Mode, BoardMode::Editing);
+            QCOMPARE(shownBoard().Mode, BoardMode::Editing);
             QCOMPARE(Items(history), QStringList({pathText, "old"}));
             QCOMPARE(history.currentText(), pathText);
             QCOMPARE(mirabon::platform::PathBytes(history.currentText()), path);
@@ -299,8 +299,8 @@ private slots:
         QVERIFY(steps.AllDone());
         QVERIFY(steps.Boxes.empty());
         QVERIFY(!window->readFileDialog()->isVisible());
-        QCOMPARE(QString::fromStdString(ReadingOrder(Board().Cells)), cells);
-        QCOMPARE(Board().Mode, BoardMode::Editing);
+        QCOMPARE(QString::fromStdString(ReadingOrder(shownBoard().Cells)), cells);
+        QCOMPARE(shownBoard().Mode, BoardMode::Editing);
         QCOMPARE(Selected(), QPoint(3, 4));  // reading keeps the selection
         QCOMPARE(Items(PathBox(window->readFileDialog())), QStringList({QString::fromStdString(path)}));
     }
@@ -320,7 +320,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, message);
-        const TBoard before = SolvedBoard();
+        const Board before = SolvedBoard();
         QMimeData data;
         data.setText(text);
         ModalSteps boxes;
@@ -328,15 +328,15 @@ private slots:
             boxes.AnswerBox();
         Drop(data);
         if (message.isEmpty()) {
-            QTRY_COMPARE(QString::fromStdString(ReadingOrder(Board().Cells)), WorkedDigits());
-            QCOMPARE(Board().Mode, BoardMode::Editing);
+            QTRY_COMPARE(QString::fromStdString(ReadingOrder(shownBoard().Cells)), WorkedDigits());
+            QCOMPARE(shownBoard().Mode, BoardMode::Editing);
             QCOMPARE(Selected(), QPoint(-1, -1));
         } else {
             QTRY_VERIFY(boxes.AllDone());
             QCOMPARE(boxes.Boxes.size(), std::size_t{1});
             QCOMPARE(boxes.Boxes[0].Text, message);
             QCOMPARE(boxes.Boxes[0].Icon, QMessageBox::Critical);
-            QVERIFY(Board().Cells == before.Cells);
+            QVERIFY(shownBoard().Cells == before.Cells);
         }
         QVERIFY(PathBox(window->readFileDialog()).count() == 0);
     }
@@ -382,7 +382,7 @@ private slots:
         WriteBytes(path, std::string(kWorkedPuzzle) + "\n");
         window->readFileDialog()->addToHistory({"saved"});
         window->openPuzzleFile(QString::fromStdString(path));
-        QCOMPARE(QString::fromStdString(ReadingOrder(Board().Cells)), WorkedDigits());
+        QCOMPARE(QString::fromStdString(ReadingOrder(shownBoard().Cells)), WorkedDigits());
         QCOMPARE(Items(PathBox(window->readFileDialog())),
                  QStringList({QString::fromStdString(path), "saved"}));
 
@@ -392,7 +392,7 @@ private slots:
         QVERIFY(boxes.AllDone());
         QCOMPARE(boxes.Boxes.size(), std::size_t{1});
         QCOMPARE(boxes.Boxes[0].Text, QString("ファイルを開けません"));
-        QCOMPARE(QString::fromStdString(ReadingOrder(Board().Cells)), WorkedDigits());
+        QCOMPARE(QString::fromStdString(ReadingOrder(shownBoard().Cells)), WorkedDigits());
     }
 
     // Left, Right and Down move a selected cell one cell and stop at the edge, without moving
@@ -417,7 +417,7 @@ private slots:
         QFETCH(QPoint, from);
         QFETCH(int, key);
         QFETCH(QPoint, to);
-        TBoard board = Board();
+        Board board = shownBoard();
         board.SelectedCell = {from.x(), from.y()};
         window->setBoard(board);
         QPushButton* focused = Child(window.get(), "solveButton");
@@ -458,7 +458,7 @@ private slots:
         QFETCH(int, key);
         mirabon::testing::SetCells(*window, mirabon::testing::CellsFromReadingOrder(kWorkedPuzzle));
         QTest::keyClick(Native(), static_cast<Qt::Key>(key));
-        QCOMPARE(QString::fromStdString(ReadingOrder(Board().Cells)), WorkedDigits());
+        QCOMPARE(QString::fromStdString(ReadingOrder(shownBoard().Cells)), WorkedDigits());
         ClickCell(1, 0);  // 3 becomes 4
         QTest::keyClick(Native(), static_cast<Qt::Key>(key));
         QCOMPARE(CellAt(1, 0), 0);
@@ -496,10 +496,10 @@ private slots:
     {
         mirabon::testing::SetCells(*window, mirabon::testing::CellsFromReadingOrder(kWorkedPuzzle));
         QTest::mouseClick(Child(window.get(), "solveButton"), Qt::LeftButton);
-        QCOMPARE(Board().Mode, BoardMode::Solved);
+        QCOMPARE(shownBoard().Mode, BoardMode::Solved);
         QTest::keyClick(Native(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(QString::fromStdString(ReadingOrder(Board().Cells)), WorkedDigits());
-        QCOMPARE(Board().Mode, BoardMode::Unsolved);
+        QCOMPARE(QString::fromStdString(ReadingOrder(shownBoard().Cells)), WorkedDigits());
+        QCOMPARE(shownBoard().Mode, BoardMode::Unsolved);
         QVERIFY(!Child(window.get(), "undoButton")->isEnabled());
         ClickCell(0, 0);  // 5 becomes 6
         QTest::keyClick(Native(), Qt::Key_Z, Qt::ControlModifier);

@@ -164,7 +164,7 @@ inline QComboBox& PathBox(const QObject* dialog)
 // Puts the cells on the window's board, the rest of the board kept.
 inline void SetCells(ui::MainWindow& window, const CellArray& cells)
 {
-    TBoard board = window.board();
+    Board board = window.board();
     board.Cells = cells;
     window.setBoard(board);
 }
