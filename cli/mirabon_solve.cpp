@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -37,7 +38,7 @@ constexpr int kExitSolved = 0;
 constexpr int kExitNotSolved = 1;
 constexpr int kExitUnusable = 2;
 
-constexpr std::size_t kBatchSize = 256;      // puzzles a thread takes at a time
+constexpr std::size_t kBatchSize = 256;       // most puzzles a thread takes at a time
 constexpr std::size_t kBatchesPerThread = 4;  // batches in flight per thread: bounds the memory
 constexpr auto kProgressDelay = std::chrono::seconds(1);
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
@@ -203,45 +204,39 @@ const char* ResultName(SolveResult result)
     return "NoSolution";
 }
 
-struct Answer {
-    std::string Output;
-    bool Solved = false;
-};
-
-Answer AnswerPuzzle(const Puzzle& puzzle, const Options& options)
+// Appends the puzzle's answer to `output`; true when it was solved.
+bool AnswerPuzzle(const Puzzle& puzzle, const Options& options, std::string& output)
 {
-    if (puzzle.Malformed)
-        return {"Malformed\n", false};
-    Answer answer;
-    bool board = false;  // the output is a board, not a result's name
+    if (puzzle.Malformed) {
+        output.append("Malformed\n");
+        return false;
+    }
+    bool solved = true;
     if (options.convert) {
-        answer.Solved = true;
-        board = true;
-        answer.Output = options.text ? CellsToText(puzzle.Cells) : CellsToLine(puzzle.Cells) + "\n";
+        output.append(options.text ? CellsToText(puzzle.Cells) : CellsToLine(puzzle.Cells) + "\n");
     } else {
-        Board solved;
-        solved.Cells = puzzle.Cells;
-        const SolveResult result = Solve(solved);
-        answer.Solved = result == SolveResult::Success;
-        board = answer.Solved;
-        if (answer.Solved)
-            answer.Output = options.text ? CellsToText(solved.Cells) : CellsToLine(solved.Cells) + "\n";
+        Board board;
+        board.Cells = puzzle.Cells;
+        const SolveResult result = Solve(board);
+        solved = result == SolveResult::Success;
+        if (solved)
+            output.append(options.text ? CellsToText(board.Cells) : CellsToLine(board.Cells) + "\n");
         else
-            answer.Output = std::string(ResultName(result)) + "\n";
+            output.append(ResultName(result)).append("\n");
     }
     if (options.count) {
         const int count = CountSolutions(puzzle.Cells, 2);
         const char* text = count == 0 ? "0" : count == 1 ? "1" : "2+";
-        if (board && options.text) {
-            answer.Output.append(text).append("\n");
+        if (solved && options.text) {
+            output.append(text).append("\n");
         } else {
-            answer.Output.pop_back();
-            answer.Output.append(" ").append(text).append("\n");
+            output.pop_back();
+            output.append(" ").append(text).append("\n");
         }
     }
     if (options.explain)
-        answer.Output.append(ExplainLine(puzzle.Cells)).append("\n");
-    return answer;
+        output.append(ExplainLine(puzzle.Cells)).append("\n");
+    return solved;
 }
 
 // Solves batches of puzzles on worker threads and writes the answers in
@@ -303,7 +298,8 @@ public:
 private:
     struct Batch {
         std::vector<Puzzle> puzzles;
-        std::vector<Answer> answers;
+        std::string output;  // the answers, in order
+        bool allSolved = true;
         bool answered = false;
     };
 
@@ -317,11 +313,10 @@ private:
             const std::shared_ptr<Batch> batch = waiting_.front();
             waiting_.pop_front();
             lock.unlock();
-            batch->answers.reserve(batch->puzzles.size());
-            for (const Puzzle& puzzle : batch->puzzles) {
-                batch->answers.push_back(AnswerPuzzle(puzzle, options_));
-                ++done_;
-            }
+            batch->output.reserve(batch->puzzles.size() * (kPuzzleLineLength + 1));
+            for (const Puzzle& puzzle : batch->puzzles)
+                batch->allSolved = AnswerPuzzle(puzzle, options_, batch->output) && batch->allSolved;
+            done_ += batch->puzzles.size();
             lock.lock();
             batch->answered = true;
             WriteAnsweredLocked();
@@ -333,12 +328,11 @@ private:
     {
         while (!inFlight_.empty() && inFlight_.front()->answered) {
             const Batch& batch = *inFlight_.front();
-            for (std::size_t i = 0; i < batch.puzzles.size(); ++i) {
-                if (batch.puzzles[i].Malformed)
-                    console.Message(batch.puzzles[i].Problem);
-                allSolved_ = allSolved_ && batch.answers[i].Solved;
-                std::fwrite(batch.answers[i].Output.data(), 1, batch.answers[i].Output.size(), stdout);
-            }
+            for (const Puzzle& puzzle : batch.puzzles)
+                if (puzzle.Malformed)
+                    console.Message(puzzle.Problem);
+            allSolved_ = allSolved_ && batch.allSolved;
+            std::fwrite(batch.output.data(), 1, batch.output.size(), stdout);
             inFlight_.pop_front();
             room_.notify_one();
         }
@@ -449,16 +443,21 @@ int main(int argc, char** argv)
     int status = kExitSolved;
     {
         const ProgressDisplay progress(solver.Done());
-        std::vector<Puzzle> batch;
+        // What a piece of the input completed goes out at once, in batches
+        // of at most kBatchSize: the input may pause after any piece, and
+        // what it gave is answered meanwhile.
         auto deliver = [&](std::vector<Puzzle>& puzzles) {
-            for (Puzzle& puzzle : puzzles) {
-                batch.push_back(std::move(puzzle));
-                if (batch.size() == kBatchSize && !solver.Submit(batch))
+            if (puzzles.size() <= kBatchSize)
+                return solver.Submit(puzzles);
+            for (auto first = puzzles.begin(); first != puzzles.end();) {
+                const auto last = first + std::min<std::ptrdiff_t>(kBatchSize, puzzles.end() - first);
+                std::vector<Puzzle> batch(std::make_move_iterator(first), std::make_move_iterator(last));
+                if (!solver.Submit(batch))
                     return false;
+                first = last;
             }
             puzzles.clear();
-            // The input may pause here: what it gave is answered meanwhile.
-            return batch.empty() || solver.Submit(batch);
+            return true;
         };
         for (const std::string& file : options.files) {
             const std::string name = file == "-" ? "(standard input)" : file;

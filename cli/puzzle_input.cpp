@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -203,20 +205,26 @@ bool PuzzleInput::TakeWholeLine(std::string_view line, std::vector<Puzzle>& puzz
 {
     if (line.size() < kPuzzleLineLength)
         return false;
-    Puzzle puzzle;
-    const char* ch = line.data();
-    for (int row = 0; row < 9; ++row)
-        for (int column = 0; column < 9; ++column, ++ch) {
-            if (*ch >= '1' && *ch <= '9')
-                puzzle.Cells[static_cast<std::size_t>(CellIndex(column, row))] = *ch - '0';
-            else if (*ch != '.' && *ch != '0')
-                return false;
-        }
     const std::string_view rest = line.substr(kPuzzleLineLength);
     if (!rest.empty() && !IsBlank(rest.front()) && rest != "\r")
         return false;
+    // Two passes without a branch per character, so that the compiler can
+    // vectorise the first: the digits in reading order, then the cells.
+    std::array<std::uint8_t, kPuzzleLineLength> digits;
+    unsigned bad = 0;
+    for (std::size_t i = 0; i < kPuzzleLineLength; ++i) {
+        const auto ch = static_cast<std::uint8_t>(line[i]);
+        const auto value = static_cast<std::uint8_t>(ch - '0');
+        bad |= static_cast<unsigned>(value > 9 && ch != '.');
+        digits[i] = value <= 9 ? value : 0;
+    }
+    if (bad != 0)
+        return false;
+    Puzzle& puzzle = puzzles.emplace_back();
+    for (int row = 0; row < 9; ++row)
+        for (int column = 0; column < 9; ++column)
+            puzzle.Cells[static_cast<std::size_t>(CellIndex(column, row))] = digits[static_cast<std::size_t>(9 * row + column)];
     ++lineNumber_;
-    puzzles.push_back(std::move(puzzle));
     return true;
 }
 
@@ -310,6 +318,8 @@ bool ReadPuzzles(const std::string& path, const std::string& name, std::optional
             break;
         const std::string_view bytes(buffer.data(), static_cast<std::size_t>(got));
         for (std::size_t at = 0; going && at < bytes.size() && !input.Done(); at += kPieceBytes) {
+            if (puzzles.capacity() == 0)
+                puzzles.reserve(kPieceBytes / (kPuzzleLineLength + 1) + 1);
             input.Feed(bytes.substr(at, kPieceBytes), puzzles);
             if (!puzzles.empty())
                 going = deliver(puzzles);
