@@ -1,7 +1,10 @@
 #include "engine/band_solver.h"
 
 #include <array>
+#include <algorithm>
 #include <bit>
+#include <cstring>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -366,41 +369,157 @@ constexpr long kNodesBeforeUnitChecks = 200;
 // Chosen by node counts over the hunted boards and the public sets.
 constexpr std::array<std::array<int, 6>, 2> kChildOrder = {{{0, 3, 4, 5, 1, 2}, {5, 2, 1, 0, 4, 3}}};
 
-struct SearchState {
-    int limit;
-    int found;
-    CompletionSink& sink;
-    long nodes = 0;
+// What a search branches on, one of two ways:
+//   - Pairings: how one digit pairs the lines of a band or stack
+//     (ChooseBranch), children in kChildOrder;
+//   - Places: where one digit goes in one box, the (digit, box) with the
+//     fewest cells left, children cell by cell.
+// Either is complete. On most boards the pairings need fewer nodes; on a
+// few, found by the hunter, one way wanders for thousands of nodes in
+// subtrees without a completion that the other avoids at once.
+enum class Way { Pairings, Places };
+
+struct Choice {
+    Branch branch;       // Pairings
+    int index = -1;      // Places: Candidates entry of the digit's band
+    BandBits cells = 0;  // Places: the box's cells left to try
+    std::size_t next = 0;
 };
 
-// Depth first over a propagated grid; false once the search must stop.
-bool SearchFrom(Grid& grid, SearchState& state)
+// The (digit, box) with the fewest cells, at least two; index -1 when there
+// is none (every digit has one cell in every box).
+Choice ChoosePlaces(const Grid& grid)
 {
-    if (IsComplete(grid)) {
-        ++state.found;
-        return state.sink.Take(grid) && state.found < state.limit;
-    }
-    if (++state.nodes > kNodesBeforeUnitChecks && !UnitsCanBeFilled(grid))
-        return true;
-    const Branch branch = ChooseBranch(grid);
-    const auto& order = kChildOrder[branch.stack ? 1 : 0];
-    unsigned pairings = branch.pairings;
-    for (std::size_t next = 0; pairings & (pairings - 1); ++next) {
-        const int p = order[next];
-        if (!(pairings & (1u << p)))
-            continue;
-        pairings &= ~(1u << p);
-        Grid child = grid;
-        Propagation propagation(child);
-        TakePairing(propagation, branch, p);
-        if (propagation.Run() && !SearchFrom(child, state))
-            return false;
-    }
-    // The last pairing reuses this level's grid.
-    Propagation propagation(grid);
-    TakePairing(propagation, branch, std::countr_zero(pairings));
-    return !propagation.Run() || SearchFrom(grid, state);
+    Choice best;
+    int fewest = 10;
+    for (int index = 0; index < 27; ++index)
+        for (int boxColumn = 0; boxColumn < 3; ++boxColumn) {
+            const BandBits cells = grid.Candidates[index] & BoxCells(boxColumn);
+            const int count = std::popcount(cells);
+            if (count >= 2 && count < fewest) {
+                fewest = count;
+                best.index = index;
+                best.cells = cells;
+                if (count == 2)
+                    return best;
+            }
+        }
+    return best;
 }
+
+// One depth-first search over a propagated grid, held on its own stack so
+// that it can be stopped after some nodes and taken up again.
+class Explorer {
+public:
+    enum class Status { Going, Exhausted };
+
+    Explorer(const Grid& root, Way way) : way_(way) { frames_[0].grid = root; }
+
+    // Branches at most `nodes` more times, handing each completion to
+    // `take`; stops early when `take` returns false (the result is then
+    // Going) or when the search is over (Exhausted).
+    template <typename Take>
+    Status Explore(long nodes, Take&& take)
+    {
+        if (!started_) {
+            started_ = true;
+            if (IsComplete(frames_[0].grid)) {
+                depth_ = -1;
+                take(frames_[0].grid);
+                return Status::Exhausted;
+            }
+            if (!Enter(0))
+                depth_ = -1;
+            --nodes;
+        }
+        while (depth_ >= 0) {
+            Frame& frame = frames_[depth_];
+            if (!HasChildren(frame.choice)) {
+                --depth_;
+                continue;
+            }
+            const bool last = IsLastChild(frame.choice);
+            Frame& target = last ? frame : frames_[depth_ + 1];
+            if (!last)
+                target.grid = frame.grid;
+            Propagation propagation(target.grid);
+            TakeNextChild(propagation, frame.choice);
+            const int level = last ? depth_ : depth_ + 1;
+            if (last)
+                --depth_;
+            if (!propagation.Run())
+                continue;
+            if (IsComplete(target.grid)) {
+                if (!take(target.grid))
+                    return Status::Going;
+                continue;
+            }
+            if (Enter(level))
+                depth_ = level;
+            if (--nodes <= 0 && depth_ >= 0)
+                return Status::Going;
+        }
+        return Status::Exhausted;
+    }
+
+    long Nodes() const { return nodes_; }
+
+private:
+    struct Frame {
+        Grid grid;
+        Choice choice;
+    };
+
+    // Counts the node at `level` and chooses its branch; false when the
+    // units show it has no completion.
+    bool Enter(int level)
+    {
+        Frame& frame = frames_[level];
+        if (++nodes_ > kNodesBeforeUnitChecks && !UnitsCanBeFilled(frame.grid))
+            return false;
+        if (way_ == Way::Places) {
+            frame.choice = ChoosePlaces(frame.grid);
+            if (frame.choice.index >= 0)
+                return true;
+        }
+        frame.choice = Choice{};
+        frame.choice.branch = ChooseBranch(frame.grid);
+        return true;
+    }
+
+    static bool HasChildren(const Choice& choice)
+    {
+        return choice.index >= 0 ? choice.cells != 0 : choice.branch.pairings != 0;
+    }
+
+    static bool IsLastChild(const Choice& choice)
+    {
+        return choice.index >= 0 ? HasOneBit(choice.cells) : HasOneBit(choice.branch.pairings);
+    }
+
+    static void TakeNextChild(Propagation& propagation, Choice& choice)
+    {
+        if (choice.index >= 0) {
+            const BandBits cell = LowestBit(choice.cells);
+            choice.cells &= ~cell;
+            propagation.Fix(choice.index % 9, choice.index / 9, cell);
+            return;
+        }
+        const auto& order = kChildOrder[choice.branch.stack ? 1 : 0];
+        unsigned& pairings = choice.branch.pairings;
+        while (!(pairings & (1u << order[choice.next])))
+            ++choice.next;
+        const int p = order[choice.next++];
+        pairings &= ~(1u << p);
+        TakePairing(propagation, choice.branch, p);
+    }
+
+    Way way_;
+    bool started_ = false;
+    int depth_ = 0;
+    long nodes_ = 0;
+    Frame frames_[136];  // 54 pairings and 81 places at most on one path
+};
 
 class KeepFirst final : public CompletionSink {
 public:
@@ -715,20 +834,51 @@ void ToCells(const Grid& grid, CellArray& cells)
             }
 }
 
-int Search(const Grid& grid, int limit, CompletionSink& sink)
+// Nodes the pairings search takes alone before the search by places joins
+// it, and the nodes each takes in turn after that.
+constexpr long kNodesAlone = 512;
+constexpr long kNodesPerTurn = 64;
+// Searches for more completions than this run the pairings alone: two
+// searches meet the same completions, and telling them apart keeps each.
+constexpr int kMostKeptCompletions = 3;
+
+int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways)
 {
     if (limit <= 0)
         return 0;
-    SearchState state{limit, 0, sink};
-    Grid work = grid;
-    SearchFrom(work, state);
-    return state.found;
+    Grid kept[kMostKeptCompletions];
+    int found = 0;
+    bool going = true;
+    auto take = [&](const Grid& completion) {
+        for (int i = 0; i < std::min(found, kMostKeptCompletions); ++i)
+            if (std::memcmp(kept[i].Candidates, completion.Candidates, sizeof completion.Candidates) == 0)
+                return true;
+        if (found < kMostKeptCompletions)
+            kept[found] = completion;
+        ++found;
+        going = sink.Take(completion) && found < limit;
+        return going;
+    };
+    Explorer pairings(grid, Way::Pairings);
+    const bool alone = ways == SearchWays::PairingsOnly || limit > kMostKeptCompletions;
+    const long first = alone ? std::numeric_limits<long>::max() : ways == SearchWays::Both ? kNodesAlone : kNodesPerTurn;
+    if (pairings.Explore(first, take) == Explorer::Status::Exhausted || !going)
+        return found;
+    // Two searches in turns: when either is over, it has met every
+    // completion (up to the limit), and the other's are among them.
+    Explorer places(grid, Way::Places);
+    for (;;) {
+        if (places.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going)
+            return found;
+        if (pairings.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going)
+            return found;
+    }
 }
 
-int Count(const Grid& grid, int limit, Grid& first)
+int Count(const Grid& grid, int limit, Grid& first, SearchWays ways)
 {
     KeepFirst keep(first);
-    return Search(grid, limit, keep);
+    return Search(grid, limit, keep, ways);
 }
 
 }  // namespace mirabon::band

@@ -33,15 +33,25 @@
 // fewest pairings left over all digits, on the digit there with the fewest
 // (two when there is one): one child per pairing, in a fixed order chosen
 // by measurement (it decides only which completions come first, but a
-// search for two can wander long in subtrees without one). A search that
+// search for two can wander long in subtrees without one). Depth first
+// searches have heavy tails: on a few boards the order of the children
+// leads into a subtree without a completion that takes thousands of nodes
+// to refute, where another way of branching needs a few dozen. So once
+// the search by pairings has taken 512 nodes, a second search joins it
+// that branches on places (the (digit, box) with the fewest cells left, one
+// child per cell), and the two take 64 nodes in turns until either is over;
+// the completion a search meets that the other met already is not counted
+// twice. Each search keeps its own stack of grids, so that it can stop and
+// go on. Boards that the pairings settle in 512 nodes, nearly all, cost
+// nothing more; on the others the turns cost at most twice the better way. A search that
 // has branched many times also checks at each node that every row, column
 // and box can still seat its nine digits in different cells (a matching per
 // unit), which finds at once what propagation cannot, such as three digits
 // confined to two cells of a box. No step changes which completions exist,
 // and nothing cuts a search short.
 // Nothing is allocated: a search keeps one Grid per level on the stack (at
-// most 81 levels). No state is shared, so threads may search different
-// grids at the same time.
+// most 54 levels of pairings and 81 of places, about 22 KB). No state is
+// shared, so threads may search different grids at the same time.
 
 #include <cstdint>
 
@@ -117,12 +127,21 @@ protected:
     ~CompletionSink() = default;
 };
 
-// Searches the completions of a propagated grid and hands each to the sink,
-// until `limit` were found or the sink says stop. Returns how many it found.
-int Search(const Grid& grid, int limit, CompletionSink& sink);
+// How a search goes. Both: the pairings alone for some hundred nodes, then
+// the pairings and the places in turns (up to three completions; beyond,
+// the pairings alone). PairingsOnly: for searches that are mostly proofs
+// that there is no completion, where the places seldom help. InTurns: both
+// in turns from the start, so that they meet the same completions early
+// (for the tests).
+enum class SearchWays { Both, PairingsOnly, InTurns };
+
+// Searches the completions of a propagated grid and hands each to the sink
+// once, until `limit` were found or the sink says stop. Returns how many it
+// found.
+int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways = SearchWays::Both);
 
 // The number of completions of a propagated grid, up to limit. When it is
 // at least one, `first` holds the first that the search found.
-int Count(const Grid& grid, int limit, Grid& first);
+int Count(const Grid& grid, int limit, Grid& first, SearchWays ways = SearchWays::Both);
 
 }  // namespace mirabon::band

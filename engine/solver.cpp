@@ -33,6 +33,8 @@
 //      those cells tells whether one of them is the answer's; if so, its
 //      completion becomes K and the cells before K's new cell are tested
 //      the same way; if not, K's cell is chosen.
+//      Most of these tests prove that there is no such completion, so
+//      they search by pairings alone (band_solver.h).
 //   Each step only narrows the grid, so no choice is ever taken back, and
 //   after the last step K is the answer. The tests are searches with full
 //   propagation, so even boards on which the literal search would run for
@@ -195,7 +197,7 @@ void WalkSearchOrder(Grid grid, const DigitOrderTable& order, Grid& known)
                     band::Propagation restrict(trial);
                     restrict.Keep(digit, boxRow, ~(box & ~untested));
                     Grid completion;
-                    if (!restrict.Run() || band::Count(trial, 1, completion) == 0)
+                    if (!restrict.Run() || band::Count(trial, 1, completion, band::SearchWays::PairingsOnly) == 0)
                         break;
                     known = completion;
                     knownCell = known.Candidates[index] & box;

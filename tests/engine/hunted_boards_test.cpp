@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/board_text.h"
+#include "engine/band_solver.h"
 #include "engine/first_completion.h"
 #include "reference/literal_search.h"
 #include "engine/solver.h"
@@ -79,6 +81,56 @@ TEST(HuntedBoards, SolveCountAndTheWalkGiveTheTableAnswers)
         CellArray walked = givens;
         EXPECT_EQ(FirstCompletion(givens, BuildDigitOrder(givens), walked, 0), hunted.completions > 0);
         EXPECT_EQ(ReadingOrder(walked), hunted.completions > 0 ? hunted.first : ReadingOrder(givens));
+    }
+}
+
+// Counting to three or fewer runs two searches in turns once the first has
+// taken some hundred nodes, and each meets completions the other met: a
+// count must take each completion once (InTurns makes them meet early).
+// Beyond three, one search counts alone, and so does a count by pairings
+// only; all must agree. The boards:
+// the hunted ones (the turns settle most of them) and two of the hardest
+// published puzzles (unique, over 500 nodes), also with a given removed.
+TEST(HuntedBoards, CountsAgreeWhicheverWayTheSearchGoes)
+{
+    std::vector<std::string> puzzles = {
+        "98.7..6..7..6..8....5....4.8..9..3...3..7........3...21....7....7..691.....1....8",
+        "..3.5.....567....27..2...4......18..3...2...66...7...453..4...7.......9.......4..",
+    };
+    for (std::size_t i = 0, published = puzzles.size(); i < published; ++i)
+        for (std::size_t cell = 0; cell < 81; cell += 20) {
+            std::string fewer = puzzles[i];
+            const std::size_t given = fewer.find_first_not_of('.', cell);
+            if (given == std::string::npos)
+                continue;
+            fewer[given] = '.';
+            puzzles.push_back(fewer);
+        }
+    for (const HuntedBoard& hunted : HuntedBoards())
+        puzzles.push_back(hunted.puzzle);
+
+    for (const std::string& puzzle : puzzles) {
+        SCOPED_TRACE("board " + puzzle);
+        const CellArray givens = CellsFromReadingOrder(puzzle);
+        band::Grid start;
+        if (!band::Load(givens, start))
+            continue;
+        band::Grid first;
+        const int many = band::Count(start, 50, first);
+        for (int limit = 1; limit <= 3; ++limit) {
+            const int expected = std::min(limit, many);
+            for (const band::SearchWays ways :
+                 {band::SearchWays::Both, band::SearchWays::PairingsOnly, band::SearchWays::InTurns}) {
+                ASSERT_EQ(band::Count(start, limit, first, ways), expected) << "limit " << limit;
+                if (expected == 0)
+                    continue;
+                CellArray completed{};
+                band::ToCells(first, completed);
+                ASSERT_TRUE(CheckGivens(completed));
+                for (std::size_t c = 0; c < givens.size(); ++c)
+                    ASSERT_TRUE(givens[c] == 0 || givens[c] == completed[c]) << "a given changed";
+            }
+        }
     }
 }
 
