@@ -214,6 +214,15 @@ struct Branch {
     unsigned pairings = 0;  // bit p: kPermutations[p]
 };
 
+// How a digit can pair the columns of a stack with the bands (bit 3*band +
+// column of the stack), from its columns per band.
+inline unsigned StackMatrix(const BandBits (&columns)[27], int stack, int digit)
+{
+    const int shift = 3 * stack;
+    return ((columns[IndexOf(digit, 0)] >> shift) & 7) | ((columns[IndexOf(digit, 1)] >> shift) & 7) << 3 |
+           ((columns[IndexOf(digit, 2)] >> shift) & 7) << 6;
+}
+
 // The band or stack with the fewest pairings left over all digits, and in
 // it the digit with the fewest (two when there is one). All digits have one
 // pairing left everywhere only on a complete grid.
@@ -237,9 +246,7 @@ Branch ChooseBranch(const Grid& grid)
                 if (orientation == 0) {
                     matrix = rowBox[IndexOf(digit, line)];
                 } else {
-                    const int shift = 3 * line;
-                    matrix = ((columns[IndexOf(digit, 0)] >> shift) & 7) | ((columns[IndexOf(digit, 1)] >> shift) & 7) << 3 |
-                             ((columns[IndexOf(digit, 2)] >> shift) & 7) << 6;
+                    matrix = StackMatrix(columns, line, digit);
                 }
                 matrices[digit] = matrix;
                 total += kPermutationCount[matrix];
@@ -369,6 +376,76 @@ constexpr long kNodesBeforeUnitChecks = 200;
 // Chosen by node counts over the hunted boards and the public sets.
 constexpr std::array<std::array<int, 6>, 2> kChildOrder = {{{0, 3, 4, 5, 1, 2}, {5, 2, 1, 0, 4, 3}}};
 
+// How many candidates a grid has left: the fewer, the more a step settled.
+int CandidateCount(const Grid& grid)
+{
+    int count = 0;
+    for (const BandBits bits : grid.Candidates)
+        count += CountBits(bits);
+    return count;
+}
+
+enum class Probed { NoCompletion, Branch, Complete };
+
+// Probing, for searches that have grown long: tries each pairing of every
+// digit that has two or three left in a band or stack, with propagation.
+// A digit none of whose pairings survives leaves no completion; one that
+// survives alone is taken at once, in `grid`, and the probing starts over.
+// Otherwise `branch` becomes the digit and line whose surviving pairings
+// leave the fewest candidates on average. Each probe costs a propagation,
+// but on the boards where a search grows to hundreds of nodes they cut the
+// refutations of subtrees without a completion many times over.
+Probed Probe(Grid& grid, Branch& branch)
+{
+    for (;;) {
+        if (IsComplete(grid))
+            return Probed::Complete;
+        BandBits columns[27];
+        for (int index = 0; index < 27; ++index)
+            columns[index] = ColumnsOf(grid.Candidates[index]);
+        int bestScore = 1 << 30;
+        bool forced = false;
+        branch = Branch{};
+        for (int orientation = 0; orientation < 2 && !forced; ++orientation)
+            for (int line = 0; line < 3 && !forced; ++line)
+                for (int digit = 0; digit < 9 && !forced; ++digit) {
+                    const unsigned matrix = orientation == 0 ? RowBoxMatrix(grid.Of(digit, line))
+                                                             : StackMatrix(columns, line, digit);
+                    const int count = kPermutationCount[matrix];
+                    if (count < 2 || count > 3)
+                        continue;
+                    const Branch candidate{digit, line, orientation == 1, kPermutationsWithin[matrix]};
+                    int survivors = 0;
+                    int left = 0;
+                    Grid survivor;
+                    for (unsigned pairings = candidate.pairings; pairings; pairings &= pairings - 1) {
+                        Grid child = grid;
+                        Propagation propagation(child);
+                        TakePairing(propagation, candidate, std::countr_zero(pairings));
+                        if (!propagation.Run())
+                            continue;
+                        ++survivors;
+                        left += CandidateCount(child);
+                        survivor = child;
+                    }
+                    if (survivors == 0)
+                        return Probed::NoCompletion;
+                    if (survivors == 1) {
+                        grid = survivor;
+                        forced = true;
+                    } else if (left / survivors < bestScore) {
+                        bestScore = left / survivors;
+                        branch = candidate;
+                    }
+                }
+        if (forced)
+            continue;
+        if (branch.digit < 0)
+            branch = ChooseBranch(grid);
+        return Probed::Branch;
+    }
+}
+
 // What a search branches on, one of two ways:
 //   - Pairings: how one digit pairs the lines of a band or stack
 //     (ChooseBranch), children in kChildOrder;
@@ -395,7 +472,7 @@ Choice ChoosePlaces(const Grid& grid)
     for (int index = 0; index < 27; ++index)
         for (int boxColumn = 0; boxColumn < 3; ++boxColumn) {
             const BandBits cells = grid.Candidates[index] & BoxCells(boxColumn);
-            const int count = std::popcount(cells);
+            const int count = CountBits(cells);
             if (count >= 2 && count < fewest) {
                 fewest = count;
                 best.index = index;
@@ -413,7 +490,11 @@ class Explorer {
 public:
     enum class Status { Going, Exhausted };
 
-    Explorer(const Grid& root, Way way) : way_(way) { frames_[0].grid = root; }
+    // `probeAfter`: the nodes after which each node is probed (Probe).
+    Explorer(const Grid& root, Way way, long probeAfter) : way_(way), probeAfter_(probeAfter)
+    {
+        frames_[0].grid = root;
+    }
 
     // Branches at most `nodes` more times, handing each completion to
     // `take`; stops early when `take` returns false (the result is then
@@ -428,8 +509,11 @@ public:
                 take(frames_[0].grid);
                 return Status::Exhausted;
             }
-            if (!Enter(0))
-                depth_ = -1;
+            switch (Enter(0)) {
+            case Node::NoCompletion: depth_ = -1; break;
+            case Node::Complete: depth_ = -1; take(frames_[0].grid); return Status::Exhausted;
+            case Node::Branch: break;
+            }
             --nodes;
         }
         while (depth_ >= 0) {
@@ -454,8 +538,14 @@ public:
                     return Status::Going;
                 continue;
             }
-            if (Enter(level))
-                depth_ = level;
+            switch (Enter(level)) {
+            case Node::NoCompletion: break;
+            case Node::Complete:
+                if (!take(target.grid))
+                    return Status::Going;
+                break;
+            case Node::Branch: depth_ = level; break;
+            }
             if (--nodes <= 0 && depth_ >= 0)
                 return Status::Going;
         }
@@ -470,21 +560,31 @@ private:
         Choice choice;
     };
 
-    // Counts the node at `level` and chooses its branch; false when the
-    // units show it has no completion.
-    bool Enter(int level)
+    enum class Node { NoCompletion, Branch, Complete };
+
+    // Counts the node at `level` and chooses its branch. Probing may settle
+    // it: no completion, or its grid completed (then its only completion).
+    Node Enter(int level)
     {
         Frame& frame = frames_[level];
         if (++nodes_ > kNodesBeforeUnitChecks && !UnitsCanBeFilled(frame.grid))
-            return false;
+            return Node::NoCompletion;
         if (way_ == Way::Places) {
             frame.choice = ChoosePlaces(frame.grid);
             if (frame.choice.index >= 0)
-                return true;
+                return Node::Branch;
         }
         frame.choice = Choice{};
-        frame.choice.branch = ChooseBranch(frame.grid);
-        return true;
+        if (nodes_ <= probeAfter_) {
+            frame.choice.branch = ChooseBranch(frame.grid);
+            return Node::Branch;
+        }
+        switch (Probe(frame.grid, frame.choice.branch)) {
+        case Probed::NoCompletion: return Node::NoCompletion;
+        case Probed::Complete: frame.choice.branch.pairings = 0; return Node::Complete;
+        case Probed::Branch: break;
+        }
+        return Node::Branch;
     }
 
     static bool HasChildren(const Choice& choice)
@@ -515,6 +615,7 @@ private:
     }
 
     Way way_;
+    long probeAfter_;
     bool started_ = false;
     int depth_ = 0;
     long nodes_ = 0;
@@ -838,6 +939,11 @@ void ToCells(const Grid& grid, CellArray& cells)
 // it, and the nodes each takes in turn after that.
 constexpr long kNodesAlone = 512;
 constexpr long kNodesPerTurn = 64;
+// Nodes after which a search probes each node (Probe): searches by pairings
+// alone are mostly proofs that there is no completion, which probing
+// shortens most.
+constexpr long kNodesBeforeProbing = 400;
+constexpr long kNodesBeforeProbingProofs = 100;
 // Searches for more completions than this run the pairings alone: two
 // searches meet the same completions, and telling them apart keeps each.
 constexpr int kMostKeptCompletions = 3;
@@ -859,14 +965,17 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways)
         going = sink.Take(completion) && found < limit;
         return going;
     };
-    Explorer pairings(grid, Way::Pairings);
+    const long probeAfter = ways == SearchWays::AllFromTheStart ? 0
+                            : ways == SearchWays::PairingsOnly  ? kNodesBeforeProbingProofs
+                                                                : kNodesBeforeProbing;
+    Explorer pairings(grid, Way::Pairings, probeAfter);
     const bool alone = ways == SearchWays::PairingsOnly || limit > kMostKeptCompletions;
     const long first = alone ? std::numeric_limits<long>::max() : ways == SearchWays::Both ? kNodesAlone : kNodesPerTurn;
     if (pairings.Explore(first, take) == Explorer::Status::Exhausted || !going)
         return found;
     // Two searches in turns: when either is over, it has met every
     // completion (up to the limit), and the other's are among them.
-    Explorer places(grid, Way::Places);
+    Explorer places(grid, Way::Places, probeAfter);
     for (;;) {
         if (places.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going)
             return found;

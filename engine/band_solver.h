@@ -43,7 +43,16 @@
 // the completion a search meets that the other met already is not counted
 // twice. Each search keeps its own stack of grids, so that it can stop and
 // go on. Boards that the pairings settle in 512 nodes, nearly all, cost
-// nothing more; on the others the turns cost at most twice the better way. A search that
+// nothing more; on the others the turns cost at most twice the better way.
+// A search that has grown past 400 nodes (100 for a search by pairings
+// alone, mostly a proof that there is no completion) also probes at every
+// node: it tries each pairing of every digit with two or three left in a
+// band or stack; a digit none of whose pairings survives propagation ends
+// the node, one that survives alone is taken at once, and the branch goes
+// to the digit whose pairings leave the fewest candidates. That costs tens
+// of propagations per node but shrinks the long refutations of subtrees
+// without a completion many times over (a hunted board without any: 7,565
+// nodes and 9.6 ms before, about 0.4 ms with it). A search that
 // has branched many times also checks at each node that every row, column
 // and box can still seat its nine digits in different cells (a matching per
 // unit), which finds at once what propagation cannot, such as three digits
@@ -130,10 +139,11 @@ protected:
 // How a search goes. Both: the pairings alone for some hundred nodes, then
 // the pairings and the places in turns (up to three completions; beyond,
 // the pairings alone). PairingsOnly: for searches that are mostly proofs
-// that there is no completion, where the places seldom help. InTurns: both
-// in turns from the start, so that they meet the same completions early
-// (for the tests).
-enum class SearchWays { Both, PairingsOnly, InTurns };
+// that there is no completion, where the places seldom help.
+// AllFromTheStart: both in turns and probing from the first node, so that
+// the searches meet the same completions early and probing settles whole
+// subtrees (for the tests).
+enum class SearchWays { Both, PairingsOnly, AllFromTheStart };
 
 // Searches the completions of a propagated grid and hands each to the sink
 // once, until `limit` were found or the sink says stop. Returns how many it

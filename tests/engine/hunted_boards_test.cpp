@@ -86,7 +86,8 @@ TEST(HuntedBoards, SolveCountAndTheWalkGiveTheTableAnswers)
 
 // Counting to three or fewer runs two searches in turns once the first has
 // taken some hundred nodes, and each meets completions the other met: a
-// count must take each completion once (InTurns makes them meet early).
+// count must take each completion once (AllFromTheStart makes them meet
+// early, and probes every node).
 // Beyond three, one search counts alone, and so does a count by pairings
 // only; all must agree. The boards:
 // the hunted ones (the turns settle most of them) and two of the hardest
@@ -120,7 +121,7 @@ TEST(HuntedBoards, CountsAgreeWhicheverWayTheSearchGoes)
         for (int limit = 1; limit <= 3; ++limit) {
             const int expected = std::min(limit, many);
             for (const band::SearchWays ways :
-                 {band::SearchWays::Both, band::SearchWays::PairingsOnly, band::SearchWays::InTurns}) {
+                 {band::SearchWays::Both, band::SearchWays::PairingsOnly, band::SearchWays::AllFromTheStart}) {
                 ASSERT_EQ(band::Count(start, limit, first, ways), expected) << "limit " << limit;
                 if (expected == 0)
                     continue;
