@@ -443,20 +443,22 @@ int main(int argc, char** argv)
     int status = kExitSolved;
     {
         const ProgressDisplay progress(solver.Done());
-        // What a piece of the input completed goes out at once, in batches
-        // of at most kBatchSize: the input may pause after any piece, and
-        // what it gave is answered meanwhile.
-        auto deliver = [&](std::vector<Puzzle>& puzzles) {
-            if (puzzles.size() <= kBatchSize)
+        // Batches of kBatchSize while the input flows; at a point where it
+        // may pause, the rest goes out too, so that what it gave is answered
+        // meanwhile.
+        auto deliver = [&](std::vector<Puzzle>& puzzles, bool mayPause) {
+            if (mayPause && puzzles.size() <= kBatchSize)
                 return solver.Submit(puzzles);
-            for (auto first = puzzles.begin(); first != puzzles.end();) {
+            auto first = puzzles.begin();
+            while (puzzles.end() - first >= static_cast<std::ptrdiff_t>(kBatchSize) ||
+                   (mayPause && first != puzzles.end())) {
                 const auto last = first + std::min<std::ptrdiff_t>(kBatchSize, puzzles.end() - first);
                 std::vector<Puzzle> batch(std::make_move_iterator(first), std::make_move_iterator(last));
+                first = last;
                 if (!solver.Submit(batch))
                     return false;
-                first = last;
             }
-            puzzles.clear();
+            puzzles.erase(puzzles.begin(), first);
             return true;
         };
         for (const std::string& file : options.files) {

@@ -288,7 +288,7 @@ void PuzzleInput::Finish(std::vector<Puzzle>& puzzles)
 }
 
 bool ReadPuzzles(const std::string& path, const std::string& name, std::optional<InputForm> form,
-                 const std::function<bool(std::vector<Puzzle>&)>& deliver, std::string& error)
+                 const std::function<bool(std::vector<Puzzle>&, bool)>& deliver, std::string& error)
 {
     if (path.find('\0') != std::string::npos) {
         error = "the name holds a NUL byte";
@@ -321,15 +321,15 @@ bool ReadPuzzles(const std::string& path, const std::string& name, std::optional
             if (puzzles.capacity() == 0)
                 puzzles.reserve(kPieceBytes / (kPuzzleLineLength + 1) + 1);
             input.Feed(bytes.substr(at, kPieceBytes), puzzles);
+            const bool mayPause = at + kPieceBytes >= bytes.size();
             if (!puzzles.empty())
-                going = deliver(puzzles);
+                going = deliver(puzzles, mayPause);
         }
     }
-    if (going && ok) {
+    if (going && ok)
         input.Finish(puzzles);
-        if (!puzzles.empty())
-            deliver(puzzles);
-    }
+    if (going && !puzzles.empty())
+        deliver(puzzles, true);
     if (!standardInput)
         ::close(fd);
     return ok;

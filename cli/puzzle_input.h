@@ -98,11 +98,14 @@ private:
 
 // Reads the file, or standard input for "-", in pieces through a
 // PuzzleInput and hands the puzzles over as they come: after each piece
-// that completes some, so that a slow input is answered line by line;
-// `deliver` takes them out of the vector and returns false to stop the
-// reading. False with `error` set when the input cannot be opened or read
-// (what was read before a read error has been handed over).
+// that completes some, so that a slow input is answered line by line.
+// `deliver(puzzles, mayPause)` takes puzzles from the front of the vector
+// and returns false to stop the reading. When `mayPause` is true the input
+// may pause before the next piece (it was the last of what one read gave,
+// or the end), and `deliver` must take them all; otherwise it may leave
+// some for the next call. False with `error` set when the input cannot be
+// opened or read (what was read before a read error has been handed over).
 bool ReadPuzzles(const std::string& path, const std::string& name, std::optional<InputForm> form,
-                 const std::function<bool(std::vector<Puzzle>&)>& deliver, std::string& error);
+                 const std::function<bool(std::vector<Puzzle>&, bool)>& deliver, std::string& error);
 
 }  // namespace mirabon::cli
