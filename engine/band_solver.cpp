@@ -207,12 +207,16 @@ constexpr std::array<std::uint8_t, 512> kPermutationCount = [] {
 // What to branch on: how one digit pairs the three lines of a band (its
 // rows with its boxes) or of a stack (its columns with its bands); each
 // child takes one of the pairings still open.
+// No initialisers: a search keeps over a hundred of them per level stack,
+// which are set only when used.
 struct Branch {
-    int digit = -1;
-    int line = 0;          // the band, or the stack
-    bool stack = false;
-    unsigned pairings = 0;  // bit p: kPermutations[p]
+    int digit;          // -1: none
+    int line;           // the band, or the stack
+    bool stack;
+    unsigned pairings;  // bit p: kPermutations[p]
 };
+
+constexpr Branch kNoBranch{-1, 0, false, 0};
 
 // How a digit can pair the columns of a stack with the bands (bit 3*band +
 // column of the stack), from its columns per band.
@@ -235,7 +239,7 @@ Branch ChooseBranch(const Grid& grid)
         rowBox[index] = RowBoxMatrix(bits);
         columns[index] = ColumnsOf(bits);
     }
-    Branch best;
+    Branch best = kNoBranch;
     int fewestInLine = 1000;
     for (int orientation = 0; orientation < 2; ++orientation)
         for (int line = 0; line < 3; ++line) {
@@ -405,7 +409,7 @@ Probed Probe(Grid& grid, Branch& branch)
             columns[index] = ColumnsOf(grid.Candidates[index]);
         int bestScore = 1 << 30;
         bool forced = false;
-        branch = Branch{};
+        branch = kNoBranch;
         for (int orientation = 0; orientation < 2 && !forced; ++orientation)
             for (int line = 0; line < 3 && !forced; ++line)
                 for (int digit = 0; digit < 9 && !forced; ++digit) {
@@ -457,17 +461,19 @@ Probed Probe(Grid& grid, Branch& branch)
 enum class Way { Pairings, Places };
 
 struct Choice {
-    Branch branch;       // Pairings
-    int index = -1;      // Places: Candidates entry of the digit's band
-    BandBits cells = 0;  // Places: the box's cells left to try
-    std::size_t next = 0;
+    Branch branch;    // Pairings
+    int index;        // Places: Candidates entry of the digit's band; -1: Pairings
+    BandBits cells;   // Places: the box's cells left to try
+    std::size_t next;  // Pairings: where kChildOrder goes on
 };
+
+constexpr Choice kNoChoice{kNoBranch, -1, 0, 0};
 
 // The (digit, box) with the fewest cells, at least two; index -1 when there
 // is none (every digit has one cell in every box).
 Choice ChoosePlaces(const Grid& grid)
 {
-    Choice best;
+    Choice best = kNoChoice;
     int fewest = 10;
     for (int index = 0; index < 27; ++index)
         for (int boxColumn = 0; boxColumn < 3; ++boxColumn) {
@@ -574,7 +580,7 @@ private:
             if (frame.choice.index >= 0)
                 return Node::Branch;
         }
-        frame.choice = Choice{};
+        frame.choice = kNoChoice;
         if (nodes_ <= probeAfter_) {
             frame.choice.branch = ChooseBranch(frame.grid);
             return Node::Branch;
