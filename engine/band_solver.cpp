@@ -285,92 +285,6 @@ void TakePairing(Propagation& propagation, const Branch& branch, int p)
     }
 }
 
-// Kuhn's augmenting paths over one unit: digit d may take the cells of
-// cellsOf[d] (9 bits). True when the nine digits fit in nine different cells.
-class UnitMatching {
-public:
-    explicit UnitMatching(const unsigned (&cellsOf)[9]) : cellsOf_(cellsOf) {}
-
-    bool Complete()
-    {
-        for (int digit = 0; digit < 9; ++digit) {
-            // Most digits find a free cell at once.
-            if (const unsigned free = cellsOf_[digit] & ~taken_) {
-                Take(std::countr_zero(free), digit);
-                continue;
-            }
-            unsigned visited = 0;
-            if (!Augment(digit, visited))
-                return false;
-        }
-        return true;
-    }
-
-private:
-    void Take(int cell, int digit)
-    {
-        owner_[cell] = digit;
-        taken_ |= 1u << cell;
-    }
-
-    bool Augment(int digit, unsigned& visited)
-    {
-        for (unsigned cells = cellsOf_[digit] & ~visited; cells; cells &= cells - 1) {
-            const int cell = std::countr_zero(cells);
-            visited |= 1u << cell;
-            if (!(taken_ & (1u << cell)) || Augment(owner_[cell], visited)) {
-                Take(cell, digit);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    const unsigned (&cellsOf_)[9];
-    int owner_[9] = {};
-    unsigned taken_ = 0;
-};
-
-// True when each row, column and box can still hold its nine digits in
-// different cells. Propagation sees only part of this (one digit, or one
-// cell, or three cells at a time); three digits that share two cells of a
-// box pass it all.
-bool UnitsCanBeFilled(const Grid& grid)
-{
-    unsigned cellsOf[9];
-    for (int band = 0; band < 3; ++band)
-        for (int i = 0; i < 3; ++i) {
-            for (int digit = 0; digit < 9; ++digit)
-                cellsOf[digit] = (grid.Of(digit, band) >> (9 * i)) & kRow;
-            if (!UnitMatching(cellsOf).Complete())
-                return false;
-            for (int digit = 0; digit < 9; ++digit) {
-                const BandBits bits = grid.Of(digit, band) >> (3 * i);
-                cellsOf[digit] = (bits & 7) | ((bits >> 6) & 0x38) | ((bits >> 12) & 0x1C0);
-            }
-            if (!UnitMatching(cellsOf).Complete())
-                return false;
-        }
-    for (int column = 0; column < 9; ++column) {
-        for (int digit = 0; digit < 9; ++digit) {
-            unsigned cells = 0;
-            for (int band = 0; band < 3; ++band) {
-                const BandBits bits = grid.Of(digit, band) >> column;
-                cells |= ((bits & 1) | ((bits >> 8) & 2) | ((bits >> 16) & 4)) << (3 * band);
-            }
-            cellsOf[digit] = cells;
-        }
-        if (!UnitMatching(cellsOf).Complete())
-            return false;
-    }
-    return true;
-}
-
-// Searches that have branched this often check the units at every node:
-// the check costs about as much as a node, and boards that get this far
-// are the ones where it can cut whole subtrees.
-constexpr long kNodesBeforeUnitChecks = 200;
-
 // The order in which a branch's pairings are tried (indices into
 // kPermutations), for a band's rows and for a stack's bands. It decides
 // nothing but which completions a search meets first, and so how long it
@@ -391,63 +305,63 @@ int CandidateCount(const Grid& grid)
 
 enum class Probed { NoCompletion, Branch, Complete };
 
-// Probing, for searches that have grown long: tries each pairing of every
-// digit that has two or three left in a band or stack, with propagation.
-// A digit none of whose pairings survives leaves no completion; one that
-// survives alone is taken at once, in `grid`, and the probing starts over.
-// Otherwise `branch` becomes the digit and line whose surviving pairings
-// leave the fewest candidates on average. Each probe costs a propagation,
-// but on the boards where a search grows to hundreds of nodes they cut the
+// Probing, for searches that have grown long: one pass over every digit
+// that has two or three pairings left in a band or stack, trying each with
+// propagation. A digit none of whose pairings survives leaves no
+// completion; one that survives alone is taken at once, in `grid`, and the
+// pass goes on from there. Otherwise `branch` becomes the digit and line
+// whose surviving pairings leave the fewest candidates on average (scored
+// on the grid of its turn: a pairing that a later step ruled out only
+// gives a child that fails at once). Each probe costs a propagation, but
+// on the boards where a search grows to hundreds of nodes they cut the
 // refutations of subtrees without a completion many times over.
 Probed Probe(Grid& grid, Branch& branch)
 {
-    for (;;) {
-        if (IsComplete(grid))
-            return Probed::Complete;
-        BandBits columns[27];
+    BandBits columns[27];
+    auto takeColumns = [&] {
         for (int index = 0; index < 27; ++index)
             columns[index] = ColumnsOf(grid.Candidates[index]);
-        int bestScore = 1 << 30;
-        bool forced = false;
-        branch = kNoBranch;
-        for (int orientation = 0; orientation < 2 && !forced; ++orientation)
-            for (int line = 0; line < 3 && !forced; ++line)
-                for (int digit = 0; digit < 9 && !forced; ++digit) {
-                    const unsigned matrix = orientation == 0 ? RowBoxMatrix(grid.Of(digit, line))
-                                                             : StackMatrix(columns, line, digit);
-                    const int count = kPermutationCount[matrix];
-                    if (count < 2 || count > 3)
+    };
+    takeColumns();
+    int bestScore = 1 << 30;
+    branch = kNoBranch;
+    for (int orientation = 0; orientation < 2; ++orientation)
+        for (int line = 0; line < 3; ++line)
+            for (int digit = 0; digit < 9; ++digit) {
+                const unsigned matrix =
+                    orientation == 0 ? RowBoxMatrix(grid.Of(digit, line)) : StackMatrix(columns, line, digit);
+                const int count = kPermutationCount[matrix];
+                if (count < 2 || count > 3)
+                    continue;
+                const Branch candidate{digit, line, orientation == 1, kPermutationsWithin[matrix]};
+                int survivors = 0;
+                int left = 0;
+                Grid survivor;
+                for (unsigned pairings = candidate.pairings; pairings; pairings &= pairings - 1) {
+                    Grid child = grid;
+                    Propagation propagation(child);
+                    TakePairing(propagation, candidate, std::countr_zero(pairings));
+                    if (!propagation.Run())
                         continue;
-                    const Branch candidate{digit, line, orientation == 1, kPermutationsWithin[matrix]};
-                    int survivors = 0;
-                    int left = 0;
-                    Grid survivor;
-                    for (unsigned pairings = candidate.pairings; pairings; pairings &= pairings - 1) {
-                        Grid child = grid;
-                        Propagation propagation(child);
-                        TakePairing(propagation, candidate, std::countr_zero(pairings));
-                        if (!propagation.Run())
-                            continue;
-                        ++survivors;
-                        left += CandidateCount(child);
-                        survivor = child;
-                    }
-                    if (survivors == 0)
-                        return Probed::NoCompletion;
-                    if (survivors == 1) {
-                        grid = survivor;
-                        forced = true;
-                    } else if (left / survivors < bestScore) {
-                        bestScore = left / survivors;
-                        branch = candidate;
-                    }
+                    ++survivors;
+                    left += CandidateCount(child);
+                    survivor = child;
                 }
-        if (forced)
-            continue;
-        if (branch.digit < 0)
-            branch = ChooseBranch(grid);
-        return Probed::Branch;
-    }
+                if (survivors == 0)
+                    return Probed::NoCompletion;
+                if (survivors == 1) {
+                    grid = survivor;
+                    takeColumns();
+                } else if (left / survivors < bestScore) {
+                    bestScore = left / survivors;
+                    branch = candidate;
+                }
+            }
+    if (IsComplete(grid))
+        return Probed::Complete;
+    if (branch.digit < 0)
+        branch = ChooseBranch(grid);
+    return Probed::Branch;
 }
 
 // What a search branches on, one of two ways:
@@ -573,8 +487,7 @@ private:
     Node Enter(int level)
     {
         Frame& frame = frames_[level];
-        if (++nodes_ > kNodesBeforeUnitChecks && !UnitsCanBeFilled(frame.grid))
-            return Node::NoCompletion;
+        ++nodes_;
         if (way_ == Way::Places) {
             frame.choice = ChoosePlaces(frame.grid);
             if (frame.choice.index >= 0)
@@ -945,11 +858,8 @@ void ToCells(const Grid& grid, CellArray& cells)
 // it, and the nodes each takes in turn after that.
 constexpr long kNodesAlone = 512;
 constexpr long kNodesPerTurn = 64;
-// Nodes after which a search probes each node (Probe): searches by pairings
-// alone are mostly proofs that there is no completion, which probing
-// shortens most.
-constexpr long kNodesBeforeProbing = 400;
-constexpr long kNodesBeforeProbingProofs = 100;
+// Nodes after which a search probes each node (Probe).
+constexpr long kNodesBeforeProbing = 500;
 // Searches for more completions than this run the pairings alone: two
 // searches meet the same completions, and telling them apart keeps each.
 constexpr int kMostKeptCompletions = 3;
@@ -971,9 +881,7 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways)
         going = sink.Take(completion) && found < limit;
         return going;
     };
-    const long probeAfter = ways == SearchWays::AllFromTheStart ? 0
-                            : ways == SearchWays::PairingsOnly  ? kNodesBeforeProbingProofs
-                                                                : kNodesBeforeProbing;
+    const long probeAfter = ways == SearchWays::AllFromTheStart ? 0 : kNodesBeforeProbing;
     Explorer pairings(grid, Way::Pairings, probeAfter);
     const bool alone = ways == SearchWays::PairingsOnly || limit > kMostKeptCompletions;
     const long first = alone ? std::numeric_limits<long>::max() : ways == SearchWays::Both ? kNodesAlone : kNodesPerTurn;

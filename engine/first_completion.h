@@ -9,8 +9,10 @@
 namespace mirabon {
 
 // Branching nodes allowed to the search in search order before the walk
-// takes over; most boards with several completions need far fewer.
-inline constexpr int kInOrderBudget = 200;
+// takes over: the boards with several completions that this search settles
+// quickly at all, it settles within that; on the others it only delays the
+// walk.
+inline constexpr int kInOrderBudget = 30;
 
 // The first completion in the search order of givens that passed
 // CheckGivens, written to `cells`; false, with `cells` untouched, when they
