@@ -285,6 +285,87 @@ void TakePairing(Propagation& propagation, const Branch& branch, int p)
     }
 }
 
+// Kuhn's augmenting paths over one unit: digit d may take the cells of
+// cellsOf[d] (9 bits). True when the nine digits fit in nine different cells.
+class UnitMatching {
+public:
+    explicit UnitMatching(const unsigned (&cellsOf)[9]) : cellsOf_(cellsOf) {}
+
+    bool Complete()
+    {
+        for (int digit = 0; digit < 9; ++digit) {
+            // Most digits find a free cell at once.
+            if (const unsigned free = cellsOf_[digit] & ~taken_) {
+                Take(std::countr_zero(free), digit);
+                continue;
+            }
+            unsigned visited = 0;
+            if (!Augment(digit, visited))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    void Take(int cell, int digit)
+    {
+        owner_[cell] = digit;
+        taken_ |= 1u << cell;
+    }
+
+    bool Augment(int digit, unsigned& visited)
+    {
+        for (unsigned cells = cellsOf_[digit] & ~visited; cells; cells &= cells - 1) {
+            const int cell = std::countr_zero(cells);
+            visited |= 1u << cell;
+            if (!(taken_ & (1u << cell)) || Augment(owner_[cell], visited)) {
+                Take(cell, digit);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    const unsigned (&cellsOf_)[9];
+    int owner_[9] = {};
+    unsigned taken_ = 0;
+};
+
+// True when each row, column and box can still hold its nine digits in
+// different cells. Propagation sees only part of this (one digit, or one
+// cell, or three cells at a time); three digits that share two cells of a
+// box pass it all.
+bool UnitsCanBeFilled(const Grid& grid)
+{
+    unsigned cellsOf[9];
+    for (int band = 0; band < 3; ++band)
+        for (int i = 0; i < 3; ++i) {
+            for (int digit = 0; digit < 9; ++digit)
+                cellsOf[digit] = (grid.Of(digit, band) >> (9 * i)) & kRow;
+            if (!UnitMatching(cellsOf).Complete())
+                return false;
+            for (int digit = 0; digit < 9; ++digit) {
+                const BandBits bits = grid.Of(digit, band) >> (3 * i);
+                cellsOf[digit] = (bits & 7) | ((bits >> 6) & 0x38) | ((bits >> 12) & 0x1C0);
+            }
+            if (!UnitMatching(cellsOf).Complete())
+                return false;
+        }
+    for (int column = 0; column < 9; ++column) {
+        for (int digit = 0; digit < 9; ++digit) {
+            unsigned cells = 0;
+            for (int band = 0; band < 3; ++band) {
+                const BandBits bits = grid.Of(digit, band) >> column;
+                cells |= ((bits & 1) | ((bits >> 8) & 2) | ((bits >> 16) & 4)) << (3 * band);
+            }
+            cellsOf[digit] = cells;
+        }
+        if (!UnitMatching(cellsOf).Complete())
+            return false;
+    }
+    return true;
+}
+
 // The order in which a branch's pairings are tried (indices into
 // kPermutations), for a band's rows and for a stack's bands. It decides
 // nothing but which completions a search meets first, and so how long it
@@ -410,8 +491,9 @@ class Explorer {
 public:
     enum class Status { Going, Exhausted };
 
-    // `probeAfter`: the nodes after which each node is probed (Probe).
-    Explorer(const Grid& root, Way way, long probeAfter) : way_(way), probeAfter_(probeAfter)
+    // `deepChecksAfter`: the nodes after which each node is checked for
+    // units that cannot be filled and probed (UnitsCanBeFilled, Probe).
+    Explorer(const Grid& root, Way way, long deepChecksAfter) : way_(way), deepChecksAfter_(deepChecksAfter)
     {
         frames_[0].grid = root;
     }
@@ -487,14 +569,15 @@ private:
     Node Enter(int level)
     {
         Frame& frame = frames_[level];
-        ++nodes_;
+        if (++nodes_ > deepChecksAfter_ && !UnitsCanBeFilled(frame.grid))
+            return Node::NoCompletion;
         if (way_ == Way::Places) {
             frame.choice = ChoosePlaces(frame.grid);
             if (frame.choice.index >= 0)
                 return Node::Branch;
         }
         frame.choice = kNoChoice;
-        if (nodes_ <= probeAfter_) {
+        if (nodes_ <= deepChecksAfter_) {
             frame.choice.branch = ChooseBranch(frame.grid);
             return Node::Branch;
         }
@@ -534,7 +617,7 @@ private:
     }
 
     Way way_;
-    long probeAfter_;
+    long deepChecksAfter_;
     bool started_ = false;
     int depth_ = 0;
     long nodes_ = 0;
@@ -858,8 +941,10 @@ void ToCells(const Grid& grid, CellArray& cells)
 // it, and the nodes each takes in turn after that.
 constexpr long kNodesAlone = 512;
 constexpr long kNodesPerTurn = 64;
-// Nodes after which a search probes each node (Probe).
-constexpr long kNodesBeforeProbing = 500;
+// Nodes after which a search checks and probes each node: both cost about
+// as much as a node or more, and the boards that take a search this far are
+// the ones where they cut whole subtrees.
+constexpr long kNodesBeforeDeepChecks = 500;
 // Searches for more completions than this run the pairings alone: two
 // searches meet the same completions, and telling them apart keeps each.
 constexpr int kMostKeptCompletions = 3;
@@ -881,15 +966,15 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways)
         going = sink.Take(completion) && found < limit;
         return going;
     };
-    const long probeAfter = ways == SearchWays::AllFromTheStart ? 0 : kNodesBeforeProbing;
-    Explorer pairings(grid, Way::Pairings, probeAfter);
+    const long deepChecksAfter = ways == SearchWays::AllFromTheStart ? 0 : kNodesBeforeDeepChecks;
+    Explorer pairings(grid, Way::Pairings, deepChecksAfter);
     const bool alone = ways == SearchWays::PairingsOnly || limit > kMostKeptCompletions;
     const long first = alone ? std::numeric_limits<long>::max() : ways == SearchWays::Both ? kNodesAlone : kNodesPerTurn;
     if (pairings.Explore(first, take) == Explorer::Status::Exhausted || !going)
         return found;
     // Two searches in turns: when either is over, it has met every
     // completion (up to the limit), and the other's are among them.
-    Explorer places(grid, Way::Places, probeAfter);
+    Explorer places(grid, Way::Places, deepChecksAfter);
     for (;;) {
         if (places.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going)
             return found;
