@@ -55,7 +55,7 @@
 // goes to the digit whose pairings leave the fewest candidates. That costs
 // tens of propagations per node but shrinks the long refutations of
 // subtrees without a completion many times over (a hunted board without
-// any: 7,565 nodes and 9.6 ms before, about 0.5 ms with it). No step
+// any: 7,565 nodes and 9.6 ms before, about 0.3 ms with it). No step
 // changes which completions exist, and nothing cuts a search short.
 // Nothing is allocated: a search keeps one Grid per level on the stack (at
 // most 54 levels of pairings and 81 of places, about 22 KB). No state is
