@@ -1,7 +1,7 @@
 #include "engine/band_solver.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -553,8 +553,6 @@ public:
         }
         return Status::Exhausted;
     }
-
-    long Nodes() const { return nodes_; }
 
 private:
     struct Frame {
