@@ -207,8 +207,8 @@ constexpr std::array<std::uint8_t, 512> kPermutationCount = [] {
 // What to branch on: how one digit pairs the three lines of a band (its
 // rows with its boxes) or of a stack (its columns with its bands); each
 // child takes one of the pairings still open.
-// No initialisers: a search keeps over a hundred of them per level stack,
-// which are set only when used.
+// No initialisers: each search keeps one per level of its stack (136 levels),
+// set only when a level is used.
 struct Branch {
     int digit;          // -1: none
     int line;           // the band, or the stack
@@ -581,7 +581,7 @@ private:
         }
         switch (Probe(frame.grid, frame.choice.branch)) {
         case Probed::NoCompletion: return Node::NoCompletion;
-        case Probed::Complete: frame.choice.branch.pairings = 0; return Node::Complete;
+        case Probed::Complete: return Node::Complete;
         case Probed::Branch: break;
         }
         return Node::Branch;
