@@ -9,10 +9,16 @@
 #include <QString>
 #include <QVariant>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace mirabon {
 
@@ -154,6 +160,36 @@ bool IsReplacement(const FileIdentity& before, const FileIdentity& after)
     return after.Exists && (!before.Exists || after.Device != before.Device || after.Inode != before.Inode);
 }
 
+// Keeps other instances' saves out until it goes. QSettings locks only its
+// final write: it removes the keys it read when it opened the file, so a
+// save by another instance in between would leave that save's extra keys
+// (the tail of a longer history) in the file. The lock is on the settings
+// directory, so no file of its own is left behind, and the kernel drops it
+// with a killed process. A peer that keeps it too long (stopped in a
+// debugger) is waited for a few seconds only; the save then goes ahead.
+class SaveLock {
+public:
+    explicit SaveLock(const QString& directory)
+        : m_descriptor(::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        using namespace std::chrono_literals;
+        const auto giveUp = std::chrono::steady_clock::now() + 3s;
+        while (m_descriptor >= 0 && ::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0 &&
+               (errno == EWOULDBLOCK || errno == EINTR) && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(2ms);
+    }
+    ~SaveLock()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+private:
+    int m_descriptor;
+};
+
 SettingsStatus Failure(std::string message)
 {
     return {false, std::move(message)};
@@ -217,6 +253,9 @@ SettingsStatus ReadSettingsStore(SettingsValues& values)
 
 SettingsStatus WriteSettingsStore(const SettingsValues& values)
 {
+    const QString directory = QFileInfo(SettingsFileName()).absolutePath();
+    QDir().mkpath(directory);
+    const SaveLock lock(directory);
     std::unique_ptr<QSettings> settings;
     OpenSettingsKey(settings, {}, true);
     if (settings) {

@@ -110,7 +110,8 @@ SettingsStatus ReadSettingsStore(SettingsValues& values);
 // kept in the file, so a damaged file is replaced by a clean one. The file
 // is replaced as a whole (a temporary file renamed over it, under QSettings'
 // lock) or not at all, and Ok is true only when it reached the disk;
-// otherwise Message names the file.
+// otherwise Message names the file. Saves by several instances at once
+// follow one another, so the file holds one of them whole.
 SettingsStatus WriteSettingsStore(const SettingsValues& values);
 
 }  // namespace mirabon

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -84,16 +85,26 @@ protected:
     std::string secondBytes;
 };
 
+// Each instance's save must replace the whole file. A save that merged what
+// it read at its start with what another instance wrote meanwhile would
+// leave the longer history's tail behind the shorter one; the file is read
+// all the while, so such a state is seen even when a later save covers it.
 TEST_F(SettingsFaults, InstancesSavingAtTheSameMomentLeaveOneCompleteState)
 {
-    for (int round = 0; round < 10; ++round) {
-        const pid_t one = SaveInChild(first, first, 5);
-        const pid_t other = SaveInChild(second, second, 5);
-        EXPECT_EQ(ExitStatus(one), 0);
-        EXPECT_EQ(ExitStatus(other), 0);
+    const pid_t one = SaveInChild(first, first, 200);
+    const pid_t other = SaveInChild(second, second, 200);
+    std::map<pid_t, int> exitStatus;
+    for (int reads = 0; exitStatus.size() < 2; ++reads) {
         const std::string bytes = ReadBytes(SettingsFilePath());
-        ASSERT_TRUE(bytes == firstBytes || bytes == secondBytes) << bytes;
+        ASSERT_TRUE(bytes == firstBytes || bytes == secondBytes) << "read " << reads << ":\n" << bytes;
+        int status = 0;
+        for (const pid_t child : {one, other}) {
+            if (!exitStatus.contains(child) && ::waitpid(child, &status, WNOHANG) == child)
+                exitStatus[child] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
     }
+    EXPECT_EQ(exitStatus[one], 0);
+    EXPECT_EQ(exitStatus[other], 0);
 }
 
 TEST_F(SettingsFaults, KillDuringASaveLeavesTheOldOrTheNewState)
