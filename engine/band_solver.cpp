@@ -373,7 +373,13 @@ bool UnitsCanBeFilled(const Grid& grid)
 // some sparse boards with several completions cost thousands of nodes
 // (7,800 on the worst hunted board) where these orders need a few dozen.
 // Chosen by node counts over the hunted boards and the public sets.
-constexpr std::array<std::array<int, 6>, 2> kChildOrder = {{{0, 3, 4, 5, 1, 2}, {5, 2, 1, 0, 4, 3}}};
+using ChildOrder = std::array<std::array<int, 6>, 2>;
+constexpr ChildOrder kChildOrder = {{{0, 3, 4, 5, 1, 2}, {5, 2, 1, 0, 4, 3}}};
+// Children that put the digit in the upper rows of the left boxes, and in
+// the left columns of the upper boxes, first: the completion a search for
+// one finds then tends to come early in Solve's search order, which spares
+// its walk (solver.cpp) many steps.
+constexpr ChildOrder kTopLeftFirst = {{{0, 1, 2, 4, 3, 5}, {0, 1, 2, 3, 4, 5}}};
 
 // How many candidates a grid has left: the fewer, the more a step settled.
 int CandidateCount(const Grid& grid)
@@ -447,7 +453,7 @@ Probed Probe(Grid& grid, Branch& branch)
 
 // What a search branches on, one of two ways:
 //   - Pairings: how one digit pairs the lines of a band or stack
-//     (ChooseBranch), children in kChildOrder;
+//     (ChooseBranch), children in a ChildOrder;
 //   - Places: where one digit goes in one box, the (digit, box) with the
 //     fewest cells left, children cell by cell.
 // Either is complete. On most boards the pairings need fewer nodes; on a
@@ -459,7 +465,7 @@ struct Choice {
     Branch branch;    // Pairings
     int index;        // Places: Candidates entry of the digit's band; -1: Pairings
     BandBits cells;   // Places: the box's cells left to try
-    std::size_t next;  // Pairings: where kChildOrder goes on
+    std::size_t next;  // Pairings: where the ChildOrder goes on
 };
 
 constexpr Choice kNoChoice{kNoBranch, -1, 0, 0};
@@ -493,7 +499,8 @@ public:
 
     // `deepChecksAfter`: the nodes after which each node is checked for
     // units that cannot be filled and probed (UnitsCanBeFilled, Probe).
-    Explorer(const Grid& root, Way way, long deepChecksAfter) : way_(way), deepChecksAfter_(deepChecksAfter)
+    Explorer(const Grid& root, Way way, const ChildOrder& childOrder, long deepChecksAfter)
+        : way_(way), childOrder_(childOrder), deepChecksAfter_(deepChecksAfter)
     {
         frames_[0].grid = root;
     }
@@ -597,7 +604,7 @@ private:
         return choice.index >= 0 ? HasOneBit(choice.cells) : HasOneBit(choice.branch.pairings);
     }
 
-    static void TakeNextChild(Propagation& propagation, Choice& choice)
+    void TakeNextChild(Propagation& propagation, Choice& choice) const
     {
         if (choice.index >= 0) {
             const BandBits cell = LowestBit(choice.cells);
@@ -605,7 +612,7 @@ private:
             propagation.Fix(choice.index % 9, choice.index / 9, cell);
             return;
         }
-        const auto& order = kChildOrder[choice.branch.stack ? 1 : 0];
+        const auto& order = childOrder_[choice.branch.stack ? 1 : 0];
         unsigned& pairings = choice.branch.pairings;
         while (!(pairings & (1u << order[choice.next])))
             ++choice.next;
@@ -615,6 +622,7 @@ private:
     }
 
     Way way_;
+    const ChildOrder& childOrder_;
     long deepChecksAfter_;
     bool started_ = false;
     int depth_ = 0;
@@ -965,14 +973,15 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways)
         return going;
     };
     const long deepChecksAfter = ways == SearchWays::AllFromTheStart ? 0 : kNodesBeforeDeepChecks;
-    Explorer pairings(grid, Way::Pairings, deepChecksAfter);
-    const bool alone = ways == SearchWays::PairingsOnly || limit > kMostKeptCompletions;
+    const bool topLeftFirst = ways == SearchWays::PairingsTopLeftFirst;
+    Explorer pairings(grid, Way::Pairings, topLeftFirst ? kTopLeftFirst : kChildOrder, deepChecksAfter);
+    const bool alone = topLeftFirst || limit > kMostKeptCompletions;
     const long first = alone ? std::numeric_limits<long>::max() : ways == SearchWays::Both ? kNodesAlone : kNodesPerTurn;
     if (pairings.Explore(first, take) == Explorer::Status::Exhausted || !going)
         return found;
     // Two searches in turns: when either is over, it has met every
     // completion (up to the limit), and the other's are among them.
-    Explorer places(grid, Way::Places, deepChecksAfter);
+    Explorer places(grid, Way::Places, kChildOrder, deepChecksAfter);
     for (;;) {
         if (places.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going)
             return found;

@@ -137,12 +137,14 @@ protected:
 
 // How a search goes. Both: the pairings alone for some hundred nodes, then
 // the pairings and the places in turns (up to three completions; beyond,
-// the pairings alone). PairingsOnly: for searches that are mostly proofs
-// that there is no completion, where the places seldom help.
-// AllFromTheStart: both in turns and probing from the first node, so that
-// the searches meet the same completions early and probing settles whole
-// subtrees (for the tests).
-enum class SearchWays { Both, PairingsOnly, AllFromTheStart };
+// the pairings alone). PairingsTopLeftFirst: the pairings alone, trying
+// first the children that put the digit in upper rows and left columns, so
+// that a completion found tends to come early in Solve's search order; for
+// the tests of Solve's walk, which are mostly proofs that there is no
+// completion, where the places seldom help. AllFromTheStart: both in turns
+// and probing from the first node, so that the searches meet the same
+// completions early and probing settles whole subtrees (for the tests).
+enum class SearchWays { Both, PairingsTopLeftFirst, AllFromTheStart };
 
 // Searches the completions of a propagated grid and hands each to the sink
 // once, until `limit` were found or the sink says stop. Returns how many it

@@ -29,12 +29,14 @@
 //      K (the earlier of the two of step 2) and a grid holding the givens
 //      and the cells chosen so far. At a step, only the candidate cells
 //      placed before K's cell need a test: K shows that its own cell leaves
-//      a completion. One search for a completion with the digit in any of
-//      those cells tells whether one of them is the answer's; if so, its
-//      completion becomes K and the cells before K's new cell are tested
-//      the same way; if not, K's cell is chosen.
-//      Most of these tests prove that there is no such completion, so
-//      they search by pairings alone (band_solver.h).
+//      a completion. They are tested in box order, each by a search for a
+//      completion with the digit there: the first that has one is the
+//      answer's cell, and its completion becomes K; one without leaves the
+//      grid, so that the tests after it start narrower; when none has one,
+//      K's cell is chosen. The tests search by pairings alone, which prove
+//      best that there is none, trying first the children that lead to
+//      completions early in the search order, so that K needs fewer moves
+//      at the later steps (band_solver.h).
 //   Each step only narrows the grid, so no choice is ever taken back, and
 //   after the last step K is the answer. The tests are searches with full
 //   propagation, so even boards on which the literal search would run for
@@ -186,22 +188,28 @@ void WalkSearchOrder(Grid grid, const DigitOrderTable& order, Grid& known)
             for (int boxColumn = 0; boxColumn < 3; ++boxColumn) {
                 const BandBits box = band::BoxCells(boxColumn);
                 BandBits knownCell = known.Candidates[index] & box;
-                BandBits earlier = kEarlierInBox[static_cast<std::size_t>(std::countr_zero(knownCell))];
+                const BandBits earlier = kEarlierInBox[static_cast<std::size_t>(std::countr_zero(knownCell))];
                 if ((grid.Candidates[index] & earlier) && !pending.Run())
                     return;  // cannot happen: K completes the grid
-                // One search for a completion with the digit in any of the
-                // earlier cells: each success moves K's cell forward, and
-                // the one failure ends the step.
+                // The earlier cells one by one, in box order: the first
+                // with a completion is the answer's, and its completion
+                // becomes K. A cell without one leaves the grid, which
+                // narrows the tests after it.
                 while (const BandBits untested = grid.Candidates[index] & earlier) {
+                    const BandBits cell = FirstInBox(untested);
                     Grid trial = grid;
                     band::Propagation restrict(trial);
-                    restrict.Keep(digit, boxRow, ~(box & ~untested));
+                    restrict.Fix(digit, boxRow, cell);
                     Grid completion;
-                    if (!restrict.Run() || band::Count(trial, 1, completion, band::SearchWays::PairingsOnly) == 0)
+                    if (restrict.Run() &&
+                        band::Count(trial, 1, completion, band::SearchWays::PairingsTopLeftFirst) > 0) {
+                        known = completion;
+                        knownCell = cell;
                         break;
-                    known = completion;
-                    knownCell = known.Candidates[index] & box;
-                    earlier = kEarlierInBox[static_cast<std::size_t>(std::countr_zero(knownCell))];
+                    }
+                    pending.Keep(digit, boxRow, ~cell);
+                    if (!pending.Run())
+                        return;  // cannot happen: K's cell is still there
                 }
                 pending.Fix(digit, boxRow, knownCell);
             }

@@ -121,7 +121,7 @@ TEST(HuntedBoards, CountsAgreeWhicheverWayTheSearchGoes)
         for (int limit = 1; limit <= 3; ++limit) {
             const int expected = std::min(limit, many);
             for (const band::SearchWays ways :
-                 {band::SearchWays::Both, band::SearchWays::PairingsOnly, band::SearchWays::AllFromTheStart}) {
+                 {band::SearchWays::Both, band::SearchWays::PairingsTopLeftFirst, band::SearchWays::AllFromTheStart}) {
                 ASSERT_EQ(band::Count(start, limit, first, ways), expected) << "limit " << limit;
                 if (expected == 0)
                     continue;
