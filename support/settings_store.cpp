@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
@@ -166,7 +167,8 @@ bool IsReplacement(const FileIdentity& before, const FileIdentity& after)
 // (the tail of a longer history) in the file. The lock is on the settings
 // directory, so no file of its own is left behind, and the kernel drops it
 // with a killed process. A peer that keeps it too long (stopped in a
-// debugger) is waited for a few seconds only; the save then goes ahead.
+// debugger) is waited for a few seconds only; the save then goes ahead
+// without it.
 class SaveLock {
 public:
     explicit SaveLock(const QString& directory)
@@ -174,9 +176,12 @@ public:
     {
         using namespace std::chrono_literals;
         const auto giveUp = std::chrono::steady_clock::now() + 3s;
-        while (m_descriptor >= 0 && ::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0 &&
-               (errno == EWOULDBLOCK || errno == EINTR) && std::chrono::steady_clock::now() < giveUp)
+        while (m_descriptor >= 0 && !m_held) {
+            m_held = ::flock(m_descriptor, LOCK_EX | LOCK_NB) == 0;
+            if (m_held || (errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp)
+                break;
             std::this_thread::sleep_for(2ms);
+        }
     }
     ~SaveLock()
     {
@@ -186,9 +191,22 @@ public:
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;
 
+    bool IsHeld() const { return m_held; }
+
 private:
     int m_descriptor;
+    bool m_held = false;
 };
+
+// QSettings' own lock file beside the settings file. Every instance that
+// writes takes the SaveLock first, so while it is held such a file can only
+// be left by an instance killed in the middle of a save; QSettings would
+// wait half a minute for it to grow old (a lock file that its writer did
+// not live to fill in names no process it could check).
+void RemoveLeftQSettingsLock(const QString& settingsFileName)
+{
+    QLockFile(settingsFileName + QLatin1String(".lock")).removeStaleLockFile();
+}
 
 SettingsStatus Failure(std::string message)
 {
@@ -256,6 +274,8 @@ SettingsStatus WriteSettingsStore(const SettingsValues& values)
     const QString directory = QFileInfo(SettingsFileName()).absolutePath();
     QDir().mkpath(directory);
     const SaveLock lock(directory);
+    if (lock.IsHeld())
+        RemoveLeftQSettingsLock(SettingsFileName());
     std::unique_ptr<QSettings> settings;
     OpenSettingsKey(settings, {}, true);
     if (settings) {

@@ -125,6 +125,19 @@ TEST_F(SettingsFaults, KillDuringASaveLeavesTheOldOrTheNewState)
     EXPECT_EQ(ReadBytes(SettingsFilePath()), firstBytes);
 }
 
+// An instance killed just after creating the lock file beside the settings
+// file leaves it empty, naming no process. The next save must not wait for
+// it to grow old (half a minute): the window would hang on closing.
+TEST_F(SettingsFaults, EmptyLockFileLeftByAKilledSaveDoesNotDelayTheNext)
+{
+    WriteBytes(SettingsFilePath() + ".lock", "");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WriteSettingsStore(second).Ok);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(ReadBytes(SettingsFilePath()), secondBytes);
+    EXPECT_FALSE(std::filesystem::exists(SettingsFilePath() + ".lock"));
+}
+
 TEST_F(SettingsFaults, TruncatedFileLoadsWhatItHolds)
 {
     const std::string cut = firstBytes.substr(0, firstBytes.find("InfileHistory05") + 20);
