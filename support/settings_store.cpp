@@ -172,30 +172,30 @@ bool IsReplacement(const FileIdentity& before, const FileIdentity& after)
 class SaveLock {
 public:
     explicit SaveLock(const QString& directory)
-        : m_descriptor(::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+        : descriptor_(::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
         using namespace std::chrono_literals;
         const auto giveUp = std::chrono::steady_clock::now() + 3s;
-        while (m_descriptor >= 0 && !m_held) {
-            m_held = ::flock(m_descriptor, LOCK_EX | LOCK_NB) == 0;
-            if (m_held || (errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp)
+        while (descriptor_ >= 0 && !held_) {
+            held_ = ::flock(descriptor_, LOCK_EX | LOCK_NB) == 0;
+            if (held_ || (errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp)
                 break;
             std::this_thread::sleep_for(2ms);
         }
     }
     ~SaveLock()
     {
-        if (m_descriptor >= 0)
-            ::close(m_descriptor);
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
     }
     SaveLock(const SaveLock&) = delete;
     SaveLock& operator=(const SaveLock&) = delete;
 
-    bool IsHeld() const { return m_held; }
+    bool IsHeld() const { return held_; }
 
 private:
-    int m_descriptor;
-    bool m_held = false;
+    int descriptor_;
+    bool held_ = false;
 };
 
 // QSettings' own lock file beside the settings file. Every instance that
