@@ -271,11 +271,12 @@ SettingsStatus ReadSettingsStore(SettingsValues& values)
 
 SettingsStatus WriteSettingsStore(const SettingsValues& values)
 {
-    const QString directory = QFileInfo(SettingsFileName()).absolutePath();
+    const QString fileName = SettingsFileName();
+    const QString directory = QFileInfo(fileName).absolutePath();
     QDir().mkpath(directory);
     const SaveLock lock(directory);
     if (lock.IsHeld())
-        RemoveLeftQSettingsLock(SettingsFileName());
+        RemoveLeftQSettingsLock(fileName);
     std::unique_ptr<QSettings> settings;
     OpenSettingsKey(settings, {}, true);
     if (settings) {
