@@ -28,16 +28,22 @@ files="$out/files"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-openbox >"$out/openbox.log" 2>&1 &
-wm=$!
+wm=
 pid=
 trap 'kill $pid $wm 2>/dev/null || true' EXIT
 # Ready once it announces what it supports; xdotool's activation needs
-# _NET_ACTIVE_WINDOW among it.
+# _NET_ACTIVE_WINDOW among it. On a loaded machine openbox now and then
+# fails to open the fresh display and exits: it is started again.
+wm_ready() { xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW; }
 for _ in $(tries 300); do
-  xprop -root _NET_SUPPORTED 2>/dev/null | grep -q _NET_ACTIVE_WINDOW && break
+  if [[ -z "$wm" ]] || ! kill -0 "$wm" 2>/dev/null; then
+    openbox >>"$out/openbox.log" 2>&1 &
+    wm=$!
+  fi
+  wm_ready && break
   sleep 0.1
 done
+wm_ready || fail "the window manager did not start: $(tail -n 1 "$out/openbox.log")"
 
 # The id of the visible window with this exact title (a Qt program also has hidden ones).
 find_window() {
