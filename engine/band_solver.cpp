@@ -397,10 +397,12 @@ enum class Probed { NoCompletion, Branch, Complete };
 // propagation. A digit none of whose pairings survives leaves no
 // completion; one that survives alone is taken at once, in `grid`, and the
 // pass goes on from there. Otherwise `branch` becomes the digit and line
-// whose surviving pairings leave the fewest candidates on average (scored
-// on the grid of its turn: a pairing that a later step ruled out only
-// gives a child that fails at once). Each probe costs a propagation, but
-// on the boards where a search grows to hundreds of nodes they cut the
+// whose surviving pairings leave the fewest candidates in all (scored on
+// the grid of its turn: a pairing that a later step ruled out only gives a
+// child that fails at once). The sum weighs what each child leaves to
+// search by the number of children; by the average, the slowest hunted
+// boards cost up to twice as much. Each probe costs a propagation, but on
+// the boards where a search grows to hundreds of nodes they cut the
 // refutations of subtrees without a completion many times over.
 Probed Probe(Grid& grid, Branch& branch)
 {
@@ -439,8 +441,8 @@ Probed Probe(Grid& grid, Branch& branch)
                 if (survivors == 1) {
                     grid = survivor;
                     takeColumns();
-                } else if (left / survivors < bestScore) {
-                    bestScore = left / survivors;
+                } else if (left < bestScore) {
+                    bestScore = left;
                     branch = candidate;
                 }
             }
