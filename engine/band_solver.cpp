@@ -563,6 +563,9 @@ public:
         return Status::Exhausted;
     }
 
+    // Whether some node was checked and probed.
+    bool MadeDeepChecks() const { return nodes_ > deepChecksAfter_; }
+
 private:
     struct Frame {
         Grid grid;
@@ -953,12 +956,20 @@ constexpr long kNodesPerTurn = 64;
 // as much as a node or more, and the boards that take a search this far are
 // the ones where they cut whole subtrees.
 constexpr long kNodesBeforeDeepChecks = 500;
+// The same for PairingsTopLeftFirstCheckedSoon. Each test of Solve's walk
+// searches a grid narrower than the one before; once a proof on one has
+// needed the deeper checks, those after it mostly need them too, and then
+// the hundreds of nodes before them are lost (on one hunted board, four
+// tests of 508 nodes each, all settled within 8 nodes of the first check).
+constexpr long kNodesBeforeDeepChecksSoon = 20;
 // Searches for more completions than this run the pairings alone: two
 // searches meet the same completions, and telling them apart keeps each.
 constexpr int kMostKeptCompletions = 3;
 
-int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways)
+int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, bool* deepChecked)
 {
+    if (deepChecked)
+        *deepChecked = false;
     if (limit <= 0)
         return 0;
     Grid kept[kMostKeptCompletions];
@@ -974,28 +985,36 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways)
         going = sink.Take(completion) && found < limit;
         return going;
     };
-    const long deepChecksAfter = ways == SearchWays::AllFromTheStart ? 0 : kNodesBeforeDeepChecks;
-    const bool topLeftFirst = ways == SearchWays::PairingsTopLeftFirst;
+    const bool checkedSoon = ways == SearchWays::PairingsTopLeftFirstCheckedSoon;
+    const long deepChecksAfter = ways == SearchWays::AllFromTheStart ? 0
+                                 : checkedSoon                       ? kNodesBeforeDeepChecksSoon
+                                                                     : kNodesBeforeDeepChecks;
+    const bool topLeftFirst = checkedSoon || ways == SearchWays::PairingsTopLeftFirst;
     Explorer pairings(grid, Way::Pairings, topLeftFirst ? kTopLeftFirst : kChildOrder, deepChecksAfter);
     const bool alone = topLeftFirst || limit > kMostKeptCompletions;
     const long first = alone ? std::numeric_limits<long>::max() : ways == SearchWays::Both ? kNodesAlone : kNodesPerTurn;
-    if (pairings.Explore(first, take) == Explorer::Status::Exhausted || !going)
+    const bool pairingsOver = pairings.Explore(first, take) == Explorer::Status::Exhausted || !going;
+    if (deepChecked)
+        *deepChecked = pairings.MadeDeepChecks();
+    if (pairingsOver)
         return found;
     // Two searches in turns: when either is over, it has met every
     // completion (up to the limit), and the other's are among them.
     Explorer places(grid, Way::Places, kChildOrder, deepChecksAfter);
     for (;;) {
-        if (places.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going)
-            return found;
-        if (pairings.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going)
+        const bool over = places.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going ||
+                          pairings.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going;
+        if (deepChecked)
+            *deepChecked = pairings.MadeDeepChecks() || places.MadeDeepChecks();
+        if (over)
             return found;
     }
 }
 
-int Count(const Grid& grid, int limit, Grid& first, SearchWays ways)
+int Count(const Grid& grid, int limit, Grid& first, SearchWays ways, bool* deepChecked)
 {
     KeepFirst keep(first);
-    return Search(grid, limit, keep, ways);
+    return Search(grid, limit, keep, ways, deepChecked);
 }
 
 }  // namespace mirabon::band

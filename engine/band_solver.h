@@ -141,18 +141,23 @@ protected:
 // first the children that put the digit in upper rows and left columns, so
 // that a completion found tends to come early in Solve's search order; for
 // the tests of Solve's walk, which are mostly proofs that there is no
-// completion, where the places seldom help. AllFromTheStart: both in turns
-// and probing from the first node, so that the searches meet the same
-// completions early and probing settles whole subtrees (for the tests).
-enum class SearchWays { Both, PairingsTopLeftFirst, AllFromTheStart };
+// completion, where the places seldom help. PairingsTopLeftFirstCheckedSoon:
+// the same with the deeper checks (below) after a few nodes instead of some
+// hundred, for the walk's tests once one of them has needed them.
+// AllFromTheStart: both in turns and probing from the first node, so that
+// the searches meet the same completions early and probing settles whole
+// subtrees (for the tests).
+enum class SearchWays { Both, PairingsTopLeftFirst, PairingsTopLeftFirstCheckedSoon, AllFromTheStart };
 
 // Searches the completions of a propagated grid and hands each to the sink
 // once, until `limit` were found or the sink says stop. Returns how many it
-// found.
-int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways = SearchWays::Both);
+// found. `deepChecked`, when given, tells whether the search grew long
+// enough to make the deeper checks.
+int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways = SearchWays::Both,
+           bool* deepChecked = nullptr);
 
 // The number of completions of a propagated grid, up to limit. When it is
 // at least one, `first` holds the first that the search found.
-int Count(const Grid& grid, int limit, Grid& first, SearchWays ways = SearchWays::Both);
+int Count(const Grid& grid, int limit, Grid& first, SearchWays ways = SearchWays::Both, bool* deepChecked = nullptr);
 
 }  // namespace mirabon::band

@@ -36,7 +36,10 @@
 //      K's cell is chosen. The tests search by pairings alone, which prove
 //      best that there is none, trying first the children that lead to
 //      completions early in the search order, so that K needs fewer moves
-//      at the later steps (band_solver.h).
+//      at the later steps (band_solver.h). Once a test has grown long
+//      enough for the search's deeper checks, the later tests start them
+//      after a few nodes: their grids are narrower, and their proofs
+//      mostly need them too.
 //   Each step only narrows the grid, so no choice is ever taken back, and
 //   after the last step K is the answer. The tests are searches with full
 //   propagation, so even boards on which the literal search would run for
@@ -181,6 +184,9 @@ void WalkSearchOrder(Grid grid, const DigitOrderTable& order, Grid& known)
     // Choices that K already makes are propagated only when a test needs
     // the grid to be exact.
     band::Propagation pending(grid);
+    // Once a test has needed the search's deeper checks, the later ones,
+    // on narrower grids, make them soon (band_solver.h).
+    band::SearchWays testWays = band::SearchWays::PairingsTopLeftFirst;
     for (int k = 0; k < kDigits; ++k) {
         const int digit = DigitAt(order, k);
         for (int boxRow = 0; boxRow < 3; ++boxRow) {
@@ -201,8 +207,11 @@ void WalkSearchOrder(Grid grid, const DigitOrderTable& order, Grid& known)
                     band::Propagation restrict(trial);
                     restrict.Fix(digit, boxRow, cell);
                     Grid completion;
-                    if (restrict.Run() &&
-                        band::Count(trial, 1, completion, band::SearchWays::PairingsTopLeftFirst) > 0) {
+                    bool deepChecked = false;
+                    const bool found = restrict.Run() && band::Count(trial, 1, completion, testWays, &deepChecked) > 0;
+                    if (deepChecked)
+                        testWays = band::SearchWays::PairingsTopLeftFirstCheckedSoon;
+                    if (found) {
                         known = completion;
                         knownCell = cell;
                         break;

@@ -121,7 +121,8 @@ TEST(HuntedBoards, CountsAgreeWhicheverWayTheSearchGoes)
         for (int limit = 1; limit <= 3; ++limit) {
             const int expected = std::min(limit, many);
             for (const band::SearchWays ways :
-                 {band::SearchWays::Both, band::SearchWays::PairingsTopLeftFirst, band::SearchWays::AllFromTheStart}) {
+                 {band::SearchWays::Both, band::SearchWays::PairingsTopLeftFirst,
+                  band::SearchWays::PairingsTopLeftFirstCheckedSoon, band::SearchWays::AllFromTheStart}) {
                 ASSERT_EQ(band::Count(start, limit, first, ways), expected) << "limit " << limit;
                 if (expected == 0)
                     continue;
@@ -132,6 +133,37 @@ TEST(HuntedBoards, CountsAgreeWhicheverWayTheSearchGoes)
                     ASSERT_TRUE(givens[c] == 0 || givens[c] == completed[c]) << "a given changed";
             }
         }
+    }
+}
+
+// Solve's walk starts the deeper checks of its later tests early once a
+// test has reported them; a report that never comes would cost nothing
+// but time, so it is checked here.
+TEST(HuntedBoards, SearchReportsWhetherItMadeTheDeeperChecks)
+{
+    struct Case {
+        const char* puzzle;
+        band::SearchWays ways;
+        bool deepChecked;
+    };
+    // The first: no completion, 508 nodes by pairings. The second: one
+    // completion, which propagation alone finds.
+    const Case cases[] = {
+        {"..7.........53..........16....39.....5...7...9...6...5.9..5...3.3............38.9", band::SearchWays::Both, true},
+        {"..7.........53..........16....39.....5...7...9...6...5.9..5...3.3............38.9",
+         band::SearchWays::PairingsTopLeftFirst, true},
+        {"..7.........53..........16....39.....5...7...9...6...5.9..5...3.3............38.9",
+         band::SearchWays::AllFromTheStart, true},
+        {"000000010400000000020000000000050407008000300001090000300400200050100000000806000",
+         band::SearchWays::PairingsTopLeftFirst, false},
+    };
+    for (const Case& c : cases) {
+        band::Grid start;
+        ASSERT_TRUE(band::Load(CellsFromReadingOrder(c.puzzle), start)) << c.puzzle;
+        band::Grid first;
+        bool deepChecked = !c.deepChecked;
+        band::Count(start, 2, first, c.ways, &deepChecked);
+        EXPECT_EQ(deepChecked, c.deepChecked) << c.puzzle << " ways " << static_cast<int>(c.ways);
     }
 }
 
