@@ -990,6 +990,11 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
                                  : checkedSoon                       ? kNodesBeforeDeepChecksSoon
                                                                      : kNodesBeforeDeepChecks;
     const bool topLeftFirst = checkedSoon || ways == SearchWays::PairingsTopLeftFirst;
+    // The walk's tests search grids that its earlier steps have narrowed,
+    // where a unit that cannot seat its nine digits is common and, checked
+    // at once, spares the hundreds of nodes before the deeper checks.
+    if (topLeftFirst && !UnitsCanBeFilled(grid))
+        return 0;
     Explorer pairings(grid, Way::Pairings, topLeftFirst ? kTopLeftFirst : kChildOrder, deepChecksAfter);
     const bool alone = topLeftFirst || limit > kMostKeptCompletions;
     const long first = alone ? std::numeric_limits<long>::max() : ways == SearchWays::Both ? kNodesAlone : kNodesPerTurn;
