@@ -956,11 +956,17 @@ constexpr long kNodesPerTurn = 64;
 // as much as a node or more, and the boards that take a search this far are
 // the ones where they cut whole subtrees.
 constexpr long kNodesBeforeDeepChecks = 500;
+// The same for PairingsTopLeftFirst, the tests of Solve's walk until one
+// has needed the deeper checks. Chosen by instruction counts over the
+// hunted boards: against 500, the slowest three cost 30 to 70 % less, and
+// no board more than a fifth more.
+constexpr long kWalkNodesBeforeDeepChecks = 700;
 // The same for PairingsTopLeftFirstCheckedSoon. Each test of Solve's walk
 // searches a grid narrower than the one before; once a proof on one has
-// needed the deeper checks, those after it mostly need them too, and then
-// the hundreds of nodes before them are lost (on one hunted board, four
-// tests of 508 nodes each, all settled within 8 nodes of the first check).
+// needed the deeper checks, those after it mostly need them too, and the
+// hundreds of nodes before them would be lost at each (on one hunted
+// board, before the check of the units at the root, four tests of 508
+// nodes each, all settled within 8 nodes of the first deeper check).
 constexpr long kNodesBeforeDeepChecksSoon = 20;
 // Searches for more completions than this run the pairings alone: two
 // searches meet the same completions, and telling them apart keeps each.
@@ -985,11 +991,15 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
         going = sink.Take(completion) && found < limit;
         return going;
     };
-    const bool checkedSoon = ways == SearchWays::PairingsTopLeftFirstCheckedSoon;
-    const long deepChecksAfter = ways == SearchWays::AllFromTheStart ? 0
-                                 : checkedSoon                       ? kNodesBeforeDeepChecksSoon
-                                                                     : kNodesBeforeDeepChecks;
-    const bool topLeftFirst = checkedSoon || ways == SearchWays::PairingsTopLeftFirst;
+    long deepChecksAfter = kNodesBeforeDeepChecks;
+    switch (ways) {
+    case SearchWays::Both: break;
+    case SearchWays::PairingsTopLeftFirst: deepChecksAfter = kWalkNodesBeforeDeepChecks; break;
+    case SearchWays::PairingsTopLeftFirstCheckedSoon: deepChecksAfter = kNodesBeforeDeepChecksSoon; break;
+    case SearchWays::AllFromTheStart: deepChecksAfter = 0; break;
+    }
+    const bool topLeftFirst =
+        ways == SearchWays::PairingsTopLeftFirst || ways == SearchWays::PairingsTopLeftFirstCheckedSoon;
     // The walk's tests search grids that its earlier steps have narrowed,
     // where a unit that cannot seat its nine digits is common and, checked
     // at once, spares the hundreds of nodes before the deeper checks.
