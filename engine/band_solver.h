@@ -44,15 +44,16 @@
 // twice. Each search keeps its own stack of grids, so that it can stop and
 // go on. Boards that the pairings settle in 512 nodes, nearly all, cost
 // nothing more; on the others the turns cost at most twice the better way.
-// A search that has grown past 500 nodes also does two deeper checks at
-// every node. It checks that every row, column and box can still seat its
+// A search that has grown past 500 nodes (Solve's walk: see SearchWays)
+// also does two deeper checks at every node. It checks that every row, column and box can still seat its
 // nine digits in different cells (a matching per unit), which finds at
 // once what propagation cannot, such as three digits confined to two cells
 // of a box (without it, one hunted board took a second). And it probes: in
 // one pass it tries each pairing of every digit with two or three left in
 // a band or stack; a digit none of whose pairings survives propagation
 // ends the node, one that survives alone is taken at once, and the branch
-// goes to the digit whose pairings leave the fewest candidates. That costs
+// goes to the digit whose pairings leave the fewest candidates in all
+// (summed over its children, so that fewer children weigh). That costs
 // tens of propagations per node but shrinks the long refutations of
 // subtrees without a completion many times over (a hunted board without
 // any: 7,565 nodes and 9.6 ms before, about 0.3 ms with it). No step
@@ -141,9 +142,11 @@ protected:
 // first the children that put the digit in upper rows and left columns, so
 // that a completion found tends to come early in Solve's search order; for
 // the tests of Solve's walk, which are mostly proofs that there is no
-// completion, where the places seldom help. PairingsTopLeftFirstCheckedSoon:
-// the same with the deeper checks (below) after a few nodes instead of some
-// hundred, for the walk's tests once one of them has needed them.
+// completion, where the places seldom help. It checks the units at the
+// root (the walk's grids are narrow, and a unit that cannot seat its
+// digits is common there) and starts the deeper checks somewhat later.
+// PairingsTopLeftFirstCheckedSoon: the same with the deeper checks after a
+// few nodes, for the walk's tests once one of them has needed them.
 // AllFromTheStart: both in turns and probing from the first node, so that
 // the searches meet the same completions early and probing settles whole
 // subtrees (for the tests).
