@@ -45,19 +45,20 @@
 // go on. Boards that the pairings settle in 512 nodes, nearly all, cost
 // nothing more; on the others the turns cost at most twice the better way.
 // A search that has grown past 500 nodes (Solve's walk: see SearchWays)
-// also does two deeper checks at every node. It checks that every row, column and box can still seat its
-// nine digits in different cells (a matching per unit), which finds at
-// once what propagation cannot, such as three digits confined to two cells
-// of a box (without it, one hunted board took a second). And it probes: in
-// one pass it tries each pairing of every digit with two or three left in
-// a band or stack; a digit none of whose pairings survives propagation
-// ends the node, one that survives alone is taken at once, and the branch
-// goes to the digit whose pairings leave the fewest candidates in all
-// (summed over its children, so that fewer children weigh). That costs
-// tens of propagations per node but shrinks the long refutations of
-// subtrees without a completion many times over (a hunted board without
-// any: 7,565 nodes and 9.6 ms before, about 0.3 ms with it). No step
-// changes which completions exist, and nothing cuts a search short.
+// also does two deeper checks at every node. It checks that every row,
+// column and box can still seat its nine digits in different cells (a
+// matching per unit), which finds at once what propagation cannot, such
+// as three digits confined to two cells of a box (without it, one hunted
+// board took a second). And it probes: in one pass it tries each pairing
+// of every digit with two or three left in a band or stack; a digit none
+// of whose pairings survives propagation ends the node, one that survives
+// alone is taken at once, and the branch goes to the digit whose pairings
+// leave the fewest candidates summed over its children (a digit with more
+// children leaves more to search). That costs tens of propagations per
+// node but shrinks the long refutations of subtrees without a completion
+// many times over (a hunted board without any: 7,565 nodes and 9.6 ms
+// before, about 0.3 ms with it). No step changes which completions exist,
+// and nothing cuts a search short.
 // Nothing is allocated: a search keeps one Grid per level on the stack (at
 // most 54 levels of pairings and 81 of places, about 22 KB). No state is
 // shared, so threads may search different grids at the same time.
