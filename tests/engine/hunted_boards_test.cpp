@@ -146,16 +146,17 @@ TEST(HuntedBoards, SearchReportsWhetherItMadeTheDeeperChecks)
         band::SearchWays ways;
         bool deepChecked;
     };
-    // The first: no completion, 508 nodes by pairings. The second: one
-    // completion, which propagation alone finds.
+    // No completion, 508 nodes by pairings.
+    constexpr char kLongRefutation[] =
+        "..7.........53..........16....39.....5...7...9...6...5.9..5...3.3............38.9";
+    // One completion, which propagation alone finds.
+    constexpr char kSettledByPropagation[] =
+        "000000010400000000020000000000050407008000300001090000300400200050100000000806000";
     const Case cases[] = {
-        {"..7.........53..........16....39.....5...7...9...6...5.9..5...3.3............38.9", band::SearchWays::Both, true},
-        {"..7.........53..........16....39.....5...7...9...6...5.9..5...3.3............38.9",
-         band::SearchWays::PairingsTopLeftFirst, true},
-        {"..7.........53..........16....39.....5...7...9...6...5.9..5...3.3............38.9",
-         band::SearchWays::AllFromTheStart, true},
-        {"000000010400000000020000000000050407008000300001090000300400200050100000000806000",
-         band::SearchWays::PairingsTopLeftFirst, false},
+        {kLongRefutation, band::SearchWays::Both, true},
+        {kLongRefutation, band::SearchWays::PairingsTopLeftFirst, true},
+        {kLongRefutation, band::SearchWays::AllFromTheStart, true},
+        {kSettledByPropagation, band::SearchWays::PairingsTopLeftFirst, false},
     };
     for (const Case& c : cases) {
         band::Grid start;
