@@ -878,7 +878,7 @@ bool Propagation::Run()
             if (dirty_)
                 continue;
         }
-        if (triadsDue) {
+        if (triadsDue && rules_ == Rules::All) {
             const unsigned bands = BandsOf(triadsDue);
             triadsDue = 0;
             if (!Triads(bands))

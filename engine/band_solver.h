@@ -91,10 +91,16 @@ constexpr BandBits CellBit(int column, int row) { return BandBits{1} << BitOf(co
 // The cells of box column bc (0..2) within a band.
 constexpr BandBits BoxCells(int boxColumn) { return 0x1C0E07u << (3 * boxColumn); }
 
+// What a propagation applies. The triads cost about a fifth of a
+// propagation and pay where a search must prove that a subtree has no
+// completion; a search that mostly meets a completion within a few nodes
+// (Solve's search in its own order) is faster without them.
+enum class Rules { All, WithoutTriads };
+
 // Collects changes to a grid, then propagates them all at once.
 class Propagation {
 public:
-    explicit Propagation(Grid& grid) : grid_(grid) {}
+    explicit Propagation(Grid& grid, Rules rules = Rules::All) : grid_(grid), rules_(rules) {}
 
     // Fixes digit (0..8) in the cell `bit` of the band; the rest follows
     // when Run propagates.
@@ -114,6 +120,7 @@ private:
     bool Triads(unsigned bands);  // the bands whose entries changed
 
     Grid& grid_;
+    Rules rules_;
     std::uint32_t dirty_ = 0;  // one bit per Candidates entry that changed
 };
 

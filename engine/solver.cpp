@@ -15,12 +15,14 @@
 // How it is found, with the complete solver of band_solver.h:
 //   1. Search depth first in the search order itself, branching at the
 //      first (digit, box) step not yet settled on its candidate cells in
-//      box order, with full propagation at every node. Propagation removes
-//      only cells that have no completion, so the first completion this
-//      meets is the answer, and when it ends without one there is none.
-//      It is fast when the first completion lies near the start (most
-//      boards with several completions, many easy ones) but can backtrack
-//      long on others, so it gets a few nodes only.
+//      box order, with propagation at every node. Propagation removes only
+//      cells that have no completion, so the first completion this meets
+//      is the answer, and when it ends without one there is none. It is
+//      fast when the first completion lies near the start (most boards
+//      with several completions, many easy ones) but can backtrack long on
+//      others, so it gets a few nodes only; and it leaves out the triads,
+//      which on such boards cost more than they save (12 to 16 % of
+//      Solve's time on the several-solutions set).
 //   2. Search for up to two completions, branching where the solver likes
 //      best, keeping the earlier in the search order. None: NoSolution.
 //      One: it is the answer.
@@ -142,7 +144,7 @@ private:
 
 enum class InOrder { Found, NoCompletion, OverBudget };
 
-// Depth first in the search order itself, with full propagation: at the
+// Depth first in the search order itself, with propagation: at the
 // first (digit, box) step from `step` on that is not settled, each candidate
 // cell in box order. The first completion it meets is the answer. Gives up
 // after `budget` branching nodes: on hard boards this order can be slow.
@@ -164,7 +166,7 @@ InOrder SearchInOrder(Grid& grid, const DigitOrderTable& order, int step, int& b
             const BandBits cell = FirstInBox(cells);
             cells &= ~cell;
             Grid child = grid;
-            band::Propagation fix(child);
+            band::Propagation fix(child, band::Rules::WithoutTriads);
             fix.Fix(digit, boxRow, cell);
             if (!fix.Run())
                 continue;
