@@ -26,7 +26,8 @@
 //   2. Search for up to two completions, branching where the solver likes
 //      best, keeping the earlier in the search order. None: NoSolution.
 //      One: it is the answer.
-//   3. Several: the search of step 1 again, with a larger budget.
+//   3. Several: the search of step 1 again, with a larger budget and with
+//      the triads.
 //   4. Over budget: walk the steps in search order with a known completion
 //      K (the earlier of the two of step 2) and a grid holding the givens
 //      and the cells chosen so far. At a step, only the candidate cells
@@ -144,11 +145,13 @@ private:
 
 enum class InOrder { Found, NoCompletion, OverBudget };
 
-// Depth first in the search order itself, with propagation: at the
-// first (digit, box) step from `step` on that is not settled, each candidate
-// cell in box order. The first completion it meets is the answer. Gives up
-// after `budget` branching nodes: on hard boards this order can be slow.
-InOrder SearchInOrder(Grid& grid, const DigitOrderTable& order, int step, int& budget, Grid& first)
+// Depth first in the search order itself, with propagation by `rules`: at
+// the first (digit, box) step from `step` on that is not settled, each
+// candidate cell in box order. The first completion it meets is the answer.
+// Gives up after `budget` branching nodes: on hard boards this order can be
+// slow.
+InOrder SearchInOrder(Grid& grid, const DigitOrderTable& order, int step, int& budget, Grid& first,
+                      band::Rules rules)
 {
     if (band::IsComplete(grid)) {
         first = grid;
@@ -166,11 +169,11 @@ InOrder SearchInOrder(Grid& grid, const DigitOrderTable& order, int step, int& b
             const BandBits cell = FirstInBox(cells);
             cells &= ~cell;
             Grid child = grid;
-            band::Propagation fix(child, band::Rules::WithoutTriads);
+            band::Propagation fix(child, rules);
             fix.Fix(digit, boxRow, cell);
             if (!fix.Run())
                 continue;
-            const InOrder result = SearchInOrder(child, order, step + 1, budget, first);
+            const InOrder result = SearchInOrder(child, order, step + 1, budget, first, rules);
             if (result != InOrder::NoCompletion)
                 return result;
         }
@@ -238,7 +241,7 @@ bool FirstCompletion(const CellArray& givens, const DigitOrderTable& order, Cell
         return false;
     Grid first;
     int budget = std::min(inOrderBudget, kFirstInOrderBudget);
-    switch (SearchInOrder(start, order, 0, budget, first)) {
+    switch (SearchInOrder(start, order, 0, budget, first, band::Rules::WithoutTriads)) {
     case InOrder::Found:
         band::ToCells(first, cells);
         return true;
@@ -253,8 +256,11 @@ bool FirstCompletion(const CellArray& givens, const DigitOrderTable& order, Cell
         return false;
     Grid known = earliest.Earliest();
     if (found == kEnumerationLimit) {
+        // With the triads: without them, this search left a hunted board
+        // to the walk, at ten times the cost.
         budget = inOrderBudget;
-        if (budget > kFirstInOrderBudget && SearchInOrder(start, order, 0, budget, first) == InOrder::Found)
+        if (budget > kFirstInOrderBudget &&
+            SearchInOrder(start, order, 0, budget, first, band::Rules::All) == InOrder::Found)
             known = first;
         else
             WalkSearchOrder(start, order, known);
