@@ -257,7 +257,7 @@ bool FirstCompletion(const CellArray& givens, const DigitOrderTable& order, Cell
     Grid known = earliest.Earliest();
     if (found == kEnumerationLimit) {
         // With the triads: without them, this search left a hunted board
-        // to the walk, at ten times the cost.
+        // to the walk, which took a hundred times as long (1.6 ms).
         budget = inOrderBudget;
         if (budget > kFirstInOrderBudget &&
             SearchInOrder(start, order, 0, budget, first, band::Rules::All) == InOrder::Found)
