@@ -955,9 +955,11 @@ constexpr long kNodesPerTurn = 64;
 // Nodes after which a search checks and probes each node: both cost about
 // as much as a node or more, and the boards that take a search this far are
 // the ones where they cut whole subtrees. Chosen by instruction counts:
-// against 500, counting the hunted boards costs a quarter less on average
-// and at worst, and the hardest public set 1 % more; 200 cost that set 3 %.
-constexpr long kNodesBeforeDeepChecks = 300;
+// against 500, counting the hunted boards costs 12 % less on average and
+// 17 % less at worst. Earlier checks cut the hunted boards further (300:
+// a quarter), but probing branches worse than ChooseBranch on some boards
+// (300 doubles the slowest of the hardest public set; 400 adds a fifth).
+constexpr long kNodesBeforeDeepChecks = 400;
 // The same for PairingsTopLeftFirst, the tests of Solve's walk until one
 // has needed the deeper checks. Chosen by instruction counts over the
 // hunted boards: against 500, the slowest three cost 30 to 70 % less, and

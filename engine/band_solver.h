@@ -44,7 +44,7 @@
 // twice. Each search keeps its own stack of grids, so that it can stop and
 // go on. Boards that the pairings settle in 512 nodes, nearly all, cost
 // nothing more; on the others the turns cost at most twice the better way.
-// A search that has grown past 300 nodes (Solve's walk: see SearchWays)
+// A search that has grown past 400 nodes (Solve's walk: see SearchWays)
 // also does two deeper checks at every node. It checks that every row,
 // column and box can still seat its nine digits in different cells (a
 // matching per unit), which finds at once what propagation cannot, such
