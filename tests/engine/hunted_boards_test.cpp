@@ -146,7 +146,7 @@ TEST(HuntedBoards, SearchReportsWhetherItMadeTheDeeperChecks)
         band::SearchWays ways;
         bool deepChecked;
     };
-    // No completion, 508 nodes by pairings.
+    // No completion; a search takes some hundreds of nodes to refute it.
     constexpr char kLongRefutation[] =
         "..7.........53..........16....39.....5...7...9...6...5.9..5...3.3............38.9";
     // One completion, which propagation alone finds.
