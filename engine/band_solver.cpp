@@ -168,6 +168,20 @@ constexpr unsigned BandsOf(std::uint32_t entries)
            unsigned{(entries & (kRow << 18)) != 0} << 2;
 }
 
+// Bands (bit band) with more than twelve open cells. In the others the
+// triads seldom find what singles and pairings have not (over a sample of
+// the hardest public set: almost never with seven open cells or fewer, in
+// 1 to 12 % of the calls with eight to twelve), and leaving them out there
+// makes counting on boards with several completions, and Solve on the
+// hunted boards, about a tenth faster. With more cells open they prune the
+// long searches.
+unsigned BandsWideOpen(const Grid& grid)
+{
+    constexpr int kFewOpenCells = 12;
+    return unsigned{CountBits(grid.Open[0]) > kFewOpenCells} | unsigned{CountBits(grid.Open[1]) > kFewOpenCells} << 1 |
+           unsigned{CountBits(grid.Open[2]) > kFewOpenCells} << 2;
+}
+
 // Removes `cells` from nine side-by-side digit sets; bit d of the result
 // tells whether digit d lost any.
 inline std::uint32_t RemoveFromNineDigits(BandBits* digits, BandBits cells)
@@ -879,9 +893,9 @@ bool Propagation::Run()
                 continue;
         }
         if (triadsDue && rules_ == Rules::All) {
-            const unsigned bands = BandsOf(triadsDue);
+            const unsigned bands = BandsOf(triadsDue) & BandsWideOpen(grid_);
             triadsDue = 0;
-            if (!Triads(bands))
+            if (bands && !Triads(bands))
                 return false;
             if (dirty_)
                 continue;

@@ -27,7 +27,8 @@
 //     or more than three that must, is a contradiction; three that must
 //     shut the other digits out, three that can must all go there. Singles
 //     and locked candidates never see this, and without it sparse boards
-//     with no completion cost the search millions of nodes.
+//     with no completion cost the search millions of nodes. Bands with
+//     twelve open cells or fewer leave it out: there it seldom finds more.
 // The search branches on how one digit pairs the lines of a band or stack
 // (a permutation of the band's matrix), in the band or stack with the
 // fewest pairings left over all digits, on the digit there with the fewest
