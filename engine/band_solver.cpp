@@ -168,16 +168,17 @@ constexpr unsigned BandsOf(std::uint32_t entries)
            unsigned{(entries & (kRow << 18)) != 0} << 2;
 }
 
-// Bands (bit band) with more than twelve open cells. In the others the
-// triads seldom find what singles and pairings have not (over a sample of
-// the hardest public set: almost never with seven open cells or fewer, in
-// 1 to 12 % of the calls with eight to twelve), and leaving them out there
-// makes counting on boards with several completions, and Solve on the
-// hunted boards, about a tenth faster. With more cells open they prune the
-// long searches.
+// Bands (bit band) with more than nine open cells. In the others the
+// triads seldom find what singles and pairings have not (over samples of
+// the public sets: almost never with seven open cells or fewer, in 1 to
+// 2 % of the calls with eight or nine), and leaving them out there makes
+// counting on boards with several completions about a tenth faster. Not
+// more: a hunt against twelve found boards whose count took thirty times
+// as long, the triads of bands with ten to twelve open cells having cut
+// subtrees that nothing else does.
 unsigned BandsWideOpen(const Grid& grid)
 {
-    constexpr int kFewOpenCells = 12;
+    constexpr int kFewOpenCells = 9;
     return unsigned{CountBits(grid.Open[0]) > kFewOpenCells} | unsigned{CountBits(grid.Open[1]) > kFewOpenCells} << 1 |
            unsigned{CountBits(grid.Open[2]) > kFewOpenCells} << 2;
 }

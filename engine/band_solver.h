@@ -28,7 +28,7 @@
 //     shut the other digits out, three that can must all go there. Singles
 //     and locked candidates never see this, and without it sparse boards
 //     with no completion cost the search millions of nodes. Bands with
-//     twelve open cells or fewer leave it out: there it seldom finds more.
+//     nine open cells or fewer leave it out: there it seldom finds more.
 // The search branches on how one digit pairs the lines of a band or stack
 // (a permutation of the band's matrix), in the band or stack with the
 // fewest pairings left over all digits, on the digit there with the fewest
