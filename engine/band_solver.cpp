@@ -468,24 +468,28 @@ Probed Probe(Grid& grid, Branch& branch)
     return Probed::Branch;
 }
 
-// What a search branches on, one of two ways:
+// What a search branches on, one of three ways:
 //   - Pairings: how one digit pairs the lines of a band or stack
 //     (ChooseBranch), children in a ChildOrder;
 //   - Places: where one digit goes in one box, the (digit, box) with the
-//     fewest cells left, children cell by cell.
-// Either is complete. On most boards the pairings need fewer nodes; on a
+//     fewest cells left, children cell by cell;
+//   - Cells: which digit goes in one open cell, the first of those with
+//     the fewest digits left, children digit by digit.
+// Each is complete. On most boards the pairings need fewer nodes; on a
 // few, found by the hunter, one way wanders for thousands of nodes in
-// subtrees without a completion that the other avoids at once.
-enum class Way { Pairings, Places };
+// subtrees without a completion that another avoids at once.
+enum class Way { Pairings, Places, Cells };
 
 struct Choice {
-    Branch branch;    // Pairings
-    int index;        // Places: Candidates entry of the digit's band; -1: Pairings
-    BandBits cells;   // Places: the box's cells left to try
+    Branch branch;     // Pairings
+    Way way;           // how this node branches
+    int index;         // Places: Candidates entry of the digit's band; Cells: the band
+    BandBits cells;    // Places: the box's cells left to try; Cells: the cell
+    unsigned digits;   // Cells: the digits left to try (bit d: digit d)
     std::size_t next;  // Pairings: where the ChildOrder goes on
 };
 
-constexpr Choice kNoChoice{kNoBranch, -1, 0, 0};
+constexpr Choice kNoChoice{kNoBranch, Way::Pairings, -1, 0, 0, 0};
 
 // The (digit, box) with the fewest cells, at least two; index -1 when there
 // is none (every digit has one cell in every box).
@@ -499,10 +503,51 @@ Choice ChoosePlaces(const Grid& grid)
             const int count = CountBits(cells);
             if (count >= 2 && count < fewest) {
                 fewest = count;
+                best.way = Way::Places;
                 best.index = index;
                 best.cells = cells;
                 if (count == 2)
                     return best;
+            }
+        }
+    return best;
+}
+
+// Branching on `cell` of the band, one child per digit it has left.
+Choice CellChoice(const Grid& grid, int band, BandBits cell)
+{
+    Choice choice = kNoChoice;
+    choice.way = Way::Cells;
+    choice.index = band;
+    choice.cells = cell;
+    for (int digit = 0; digit < 9; ++digit)
+        if (grid.Of(digit, band) & cell)
+            choice.digits |= 1u << digit;
+    return choice;
+}
+
+// The first open cell (bands in order, cells by bit) with the fewest
+// digits left; index -1 when none is open. Cells with two are found
+// bit-sliced, a whole band at once; the others are rare.
+Choice ChooseCell(const Grid& grid)
+{
+    for (int band = 0; band < 3; ++band) {
+        Tally tally;
+        for (int digit = 0; digit < 9; ++digit)
+            tally.Add(grid.Of(digit, band));
+        const auto two = static_cast<BandBits>(tally.twos & ~tally.ones & ~tally.fours & ~tally.eights);
+        if (const BandBits cells = two & grid.Open[band])
+            return CellChoice(grid, band, LowestBit(cells));
+    }
+    // An open cell of a propagated grid has at least two digits.
+    int fewest = 10;
+    Choice best = kNoChoice;
+    for (int band = 0; band < 3; ++band)
+        for (BandBits open = grid.Open[band]; open; open &= open - 1) {
+            const Choice choice = CellChoice(grid, band, LowestBit(open));
+            if (const int count = CountBits(choice.digits); count >= 2 && count < fewest) {
+                fewest = count;
+                best = choice;
             }
         }
     return best;
@@ -596,8 +641,9 @@ private:
         Frame& frame = frames_[level];
         if (++nodes_ > deepChecksAfter_ && !UnitsCanBeFilled(frame.grid))
             return Node::NoCompletion;
-        if (way_ == Way::Places) {
-            frame.choice = ChoosePlaces(frame.grid);
+        // The cells never probe: probing chooses pairings.
+        if (way_ != Way::Pairings) {
+            frame.choice = way_ == Way::Places ? ChoosePlaces(frame.grid) : ChooseCell(frame.grid);
             if (frame.choice.index >= 0)
                 return Node::Branch;
         }
@@ -614,22 +660,33 @@ private:
         return Node::Branch;
     }
 
-    static bool HasChildren(const Choice& choice)
+    // The children left to try: cells of a box, digits of a cell or pairings.
+    static unsigned ChildrenLeft(const Choice& choice)
     {
-        return choice.index >= 0 ? choice.cells != 0 : choice.branch.pairings != 0;
+        switch (choice.way) {
+        case Way::Places: return choice.cells;
+        case Way::Cells: return choice.digits;
+        case Way::Pairings: break;
+        }
+        return choice.branch.pairings;
     }
 
-    static bool IsLastChild(const Choice& choice)
-    {
-        return choice.index >= 0 ? HasOneBit(choice.cells) : HasOneBit(choice.branch.pairings);
-    }
+    static bool HasChildren(const Choice& choice) { return ChildrenLeft(choice) != 0; }
+
+    static bool IsLastChild(const Choice& choice) { return HasOneBit(ChildrenLeft(choice)); }
 
     void TakeNextChild(Propagation& propagation, Choice& choice) const
     {
-        if (choice.index >= 0) {
+        if (choice.way == Way::Places) {
             const BandBits cell = LowestBit(choice.cells);
             choice.cells &= ~cell;
             propagation.Fix(choice.index % 9, choice.index / 9, cell);
+            return;
+        }
+        if (choice.way == Way::Cells) {
+            const int digit = std::countr_zero(choice.digits);
+            choice.digits &= choice.digits - 1;
+            propagation.Fix(digit, choice.index, choice.cells);
             return;
         }
         const auto& order = childOrder_[choice.branch.stack ? 1 : 0];
@@ -647,7 +704,7 @@ private:
     bool started_ = false;
     int depth_ = 0;
     long nodes_ = 0;
-    Frame frames_[136];  // 54 pairings and 81 places at most on one path
+    Frame frames_[136];  // 54 pairings and 81 places or cells at most on one path
 };
 
 class KeepFirst final : public CompletionSink {
@@ -975,12 +1032,12 @@ constexpr long kNodesPerTurn = 64;
 // a quarter), but probing branches worse than ChooseBranch on some boards
 // (300 doubles the slowest of the hardest public set; 400 adds a fifth).
 constexpr long kNodesBeforeDeepChecks = 400;
-// The same for PairingsTopLeftFirst, the tests of Solve's walk until one
+// The same for WalkTests, the tests of Solve's walk until one
 // has needed the deeper checks. Chosen by instruction counts over the
 // hunted boards: against 500, the slowest three cost 30 to 70 % less, and
 // no board more than a fifth more.
 constexpr long kWalkNodesBeforeDeepChecks = 700;
-// The same for PairingsTopLeftFirstCheckedSoon. Each test of Solve's walk
+// The same for WalkTestsCheckedSoon. Each test of Solve's walk
 // searches a grid narrower than the one before; once a proof on one has
 // needed the deeper checks, those after it mostly need them too, and the
 // hundreds of nodes before them would be lost at each (on one hunted
@@ -1013,19 +1070,18 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
     long deepChecksAfter = kNodesBeforeDeepChecks;
     switch (ways) {
     case SearchWays::Both: break;
-    case SearchWays::PairingsTopLeftFirst: deepChecksAfter = kWalkNodesBeforeDeepChecks; break;
-    case SearchWays::PairingsTopLeftFirstCheckedSoon: deepChecksAfter = kNodesBeforeDeepChecksSoon; break;
+    case SearchWays::WalkTests: deepChecksAfter = kWalkNodesBeforeDeepChecks; break;
+    case SearchWays::WalkTestsCheckedSoon: deepChecksAfter = kNodesBeforeDeepChecksSoon; break;
     case SearchWays::AllFromTheStart: deepChecksAfter = 0; break;
     }
-    const bool topLeftFirst =
-        ways == SearchWays::PairingsTopLeftFirst || ways == SearchWays::PairingsTopLeftFirstCheckedSoon;
+    const bool walkTest = ways == SearchWays::WalkTests || ways == SearchWays::WalkTestsCheckedSoon;
     // The walk's tests search grids that its earlier steps have narrowed,
     // where a unit that cannot seat its nine digits is common and, checked
     // at once, spares the hundreds of nodes before the deeper checks.
-    if (topLeftFirst && !UnitsCanBeFilled(grid))
+    if (walkTest && !UnitsCanBeFilled(grid))
         return 0;
-    Explorer pairings(grid, Way::Pairings, topLeftFirst ? kTopLeftFirst : kChildOrder, deepChecksAfter);
-    const bool alone = topLeftFirst || limit > kMostKeptCompletions;
+    Explorer pairings(grid, Way::Pairings, walkTest ? kTopLeftFirst : kChildOrder, deepChecksAfter);
+    const bool alone = limit > kMostKeptCompletions;
     const long first = alone ? std::numeric_limits<long>::max() : ways == SearchWays::Both ? kNodesAlone : kNodesPerTurn;
     const bool pairingsOver = pairings.Explore(first, take) == Explorer::Status::Exhausted || !going;
     if (deepChecked)
@@ -1034,12 +1090,12 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
         return found;
     // Two searches in turns: when either is over, it has met every
     // completion (up to the limit), and the other's are among them.
-    Explorer places(grid, Way::Places, kChildOrder, deepChecksAfter);
+    Explorer other(grid, walkTest ? Way::Cells : Way::Places, kChildOrder, deepChecksAfter);
     for (;;) {
-        const bool over = places.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going ||
+        const bool over = other.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going ||
                           pairings.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going;
         if (deepChecked)
-            *deepChecked = pairings.MadeDeepChecks() || places.MadeDeepChecks();
+            *deepChecked = pairings.MadeDeepChecks() || other.MadeDeepChecks();
         if (over)
             return found;
     }

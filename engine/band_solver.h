@@ -45,6 +45,9 @@
 // twice. Each search keeps its own stack of grids, so that it can stop and
 // go on. Boards that the pairings settle in 512 nodes, nearly all, cost
 // nothing more; on the others the turns cost at most twice the better way.
+// The tests of Solve's walk take turns from the start, with a search that
+// branches on cells (the first open cell with the fewest digits, one child
+// per digit) instead of places (SearchWays).
 // A search that has grown past 400 nodes (Solve's walk: see SearchWays)
 // also does two deeper checks at every node. It checks that every row,
 // column and box can still seat its nine digits in different cells (a
@@ -61,8 +64,8 @@
 // before, about 0.3 ms with it). No step changes which completions exist,
 // and nothing cuts a search short.
 // Nothing is allocated: a search keeps one Grid per level on the stack (at
-// most 54 levels of pairings and 81 of places, about 22 KB). No state is
-// shared, so threads may search different grids at the same time.
+// most 54 levels of pairings and 81 of places or cells, about 22 KB). No
+// state is shared, so threads may search different grids at the same time.
 
 #include <cstdint>
 
@@ -147,19 +150,21 @@ protected:
 
 // How a search goes. Both: the pairings alone for some hundred nodes, then
 // the pairings and the places in turns (up to three completions; beyond,
-// the pairings alone). PairingsTopLeftFirst: the pairings alone, trying
-// first the children that put the digit in upper rows and left columns, so
-// that a completion found tends to come early in Solve's search order; for
-// the tests of Solve's walk, which are mostly proofs that there is no
-// completion, where the places seldom help. It checks the units at the
-// root (the walk's grids are narrow, and a unit that cannot seat its
-// digits is common there) and starts the deeper checks somewhat later.
-// PairingsTopLeftFirstCheckedSoon: the same with the deeper checks after a
-// few nodes, for the walk's tests once one of them has needed them.
-// AllFromTheStart: both in turns and probing from the first node, so that
-// the searches meet the same completions early and probing settles whole
-// subtrees (for the tests).
-enum class SearchWays { Both, PairingsTopLeftFirst, PairingsTopLeftFirstCheckedSoon, AllFromTheStart };
+// the pairings alone). WalkTests: for the tests of Solve's walk, mostly
+// proofs that there is no completion. The pairings, trying first the
+// children that put the digit in upper rows and left columns (so that a
+// completion found tends to come early in Solve's search order), and a
+// search by cells take turns from the start. On the walk's narrow grids
+// each of the two, alone, leaves some boards to thousands of nodes that
+// the other settles in tens: the slowest hunted board spent 1.4 ms proving
+// three cells empty by pairings alone, 0.15 ms in turns. It checks the
+// units at the root (a unit that cannot seat its digits is common there)
+// and starts the deeper checks somewhat later. WalkTestsCheckedSoon: the
+// same with the deeper checks after a few nodes, for the walk's tests once
+// one of them has needed them. AllFromTheStart: both in turns and probing
+// from the first node, so that the searches meet the same completions
+// early and probing settles whole subtrees (for the tests).
+enum class SearchWays { Both, WalkTests, WalkTestsCheckedSoon, AllFromTheStart };
 
 // Searches the completions of a propagated grid and hands each to the sink
 // once, until `limit` were found or the sink says stop. Returns how many it

@@ -121,8 +121,8 @@ TEST(HuntedBoards, CountsAgreeWhicheverWayTheSearchGoes)
         for (int limit = 1; limit <= 3; ++limit) {
             const int expected = std::min(limit, many);
             for (const band::SearchWays ways :
-                 {band::SearchWays::Both, band::SearchWays::PairingsTopLeftFirst,
-                  band::SearchWays::PairingsTopLeftFirstCheckedSoon, band::SearchWays::AllFromTheStart}) {
+                 {band::SearchWays::Both, band::SearchWays::WalkTests,
+                  band::SearchWays::WalkTestsCheckedSoon, band::SearchWays::AllFromTheStart}) {
                 ASSERT_EQ(band::Count(start, limit, first, ways), expected) << "limit " << limit;
                 if (expected == 0)
                     continue;
@@ -149,14 +149,18 @@ TEST(HuntedBoards, SearchReportsWhetherItMadeTheDeeperChecks)
     // No completion; a search takes some hundreds of nodes to refute it.
     constexpr char kLongRefutation[] =
         "..7.........53..........16....39.....5...7...9...6...5.9..5...3.3............38.9";
+    // No completion either: a grid that one of Solve's walks had to test,
+    // long to refute by pairings and by cells alike.
+    constexpr char kLongWalkRefutation[] =
+        ".4..862.9962.4.8..8..29.46.684.2.9...9.6.4.282..8.9.46..9..2.844269.8.....84...92";
     // One completion, which propagation alone finds.
     constexpr char kSettledByPropagation[] =
         "000000010400000000020000000000050407008000300001090000300400200050100000000806000";
     const Case cases[] = {
         {kLongRefutation, band::SearchWays::Both, true},
-        {kLongRefutation, band::SearchWays::PairingsTopLeftFirst, true},
+        {kLongWalkRefutation, band::SearchWays::WalkTests, true},
         {kLongRefutation, band::SearchWays::AllFromTheStart, true},
-        {kSettledByPropagation, band::SearchWays::PairingsTopLeftFirst, false},
+        {kSettledByPropagation, band::SearchWays::WalkTests, false},
     };
     for (const Case& c : cases) {
         band::Grid start;
