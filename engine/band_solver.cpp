@@ -641,7 +641,7 @@ private:
         Frame& frame = frames_[level];
         if (++nodes_ > deepChecksAfter_ && !UnitsCanBeFilled(frame.grid))
             return Node::NoCompletion;
-        // The cells never probe: probing chooses pairings.
+        // Places and cells never probe: probing chooses pairings.
         if (way_ != Way::Pairings) {
             frame.choice = way_ == Way::Places ? ChoosePlaces(frame.grid) : ChooseCell(frame.grid);
             if (frame.choice.index >= 0)
@@ -1035,7 +1035,9 @@ constexpr long kNodesBeforeDeepChecks = 400;
 // The same for WalkTests, the tests of Solve's walk until one
 // has needed the deeper checks. Chosen by instruction counts over the
 // hunted boards: against 500, the slowest three cost 30 to 70 % less, and
-// no board more than a fifth more.
+// no board more than a fifth more. Measured again once the cells took
+// turns in these tests: 500 and 350 cost 2 and 4 % less on average, but
+// 15 and 45 % more on the slowest board.
 constexpr long kWalkNodesBeforeDeepChecks = 700;
 // The same for WalkTestsCheckedSoon. Each test of Solve's walk
 // searches a grid narrower than the one before; once a proof on one has
