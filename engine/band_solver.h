@@ -157,7 +157,7 @@ protected:
 // search by cells take turns from the start. On the walk's narrow grids
 // each of the two, alone, leaves some boards to thousands of nodes that
 // the other settles in tens: the slowest hunted board spent 1.4 ms proving
-// three cells empty by pairings alone, 0.15 ms in turns. It checks the
+// three cells empty by pairings alone, 0.17 ms in turns. It checks the
 // units at the root (a unit that cannot seat its digits is common there)
 // and starts the deeper checks somewhat later. WalkTestsCheckedSoon: the
 // same with the deeper checks after a few nodes, for the walk's tests once
