@@ -233,27 +233,37 @@ struct Branch {
 
 constexpr Branch kNoBranch{-1, 0, false, 0};
 
-// How a digit can pair the columns of a stack with the bands (bit 3*band +
-// column of the stack), from its columns per band.
-inline unsigned StackMatrix(const BandBits (&columns)[27], int stack, int digit)
+// A digit's columns in the three bands side by side (band b's at bits 9b
+// .. 9b+8): the layout of a band, with bands for rows and stacks for boxes.
+inline BandBits ColumnsByBand(const Grid& grid, int digit)
 {
-    const int shift = 3 * stack;
-    return ((columns[IndexOf(digit, 0)] >> shift) & 7) | ((columns[IndexOf(digit, 1)] >> shift) & 7) << 3 |
-           ((columns[IndexOf(digit, 2)] >> shift) & 7) << 6;
+    return ColumnsOf(grid.Of(digit, 0)) | ColumnsOf(grid.Of(digit, 1)) << 9 | ColumnsOf(grid.Of(digit, 2)) << 18;
 }
+
+// How a digit can pair the columns of a stack with the bands (bit 3*band +
+// column of the stack), from its ColumnsByBand.
+constexpr unsigned StackMatrix(BandBits columnsByBand, int stack)
+{
+    const BandBits inStack = (columnsByBand >> (3 * stack)) & BoxCells(0);
+    return (inStack & 7) | ((inStack >> 6) & 0x38) | ((inStack >> 12) & 0x1C0);
+}
+
+// The inverse of StackMatrix: a stack matrix -> its columns per band, in
+// the layout of ColumnsByBand for stack 0.
+constexpr BandBits ColumnsOfStackMatrix(unsigned matrix)
+{
+    return (matrix & 7) | (matrix & 0x38) << 6 | (matrix & 0x1C0) << 12;
+}
+static_assert(StackMatrix(ColumnsOfStackMatrix(0x1FF), 0) == 0x1FF && ColumnsOfStackMatrix(0x1FF) == BoxCells(0));
 
 // The band or stack with the fewest pairings left over all digits, and in
 // it the digit with the fewest (two when there is one). All digits have one
 // pairing left everywhere only on a complete grid.
 Branch ChooseBranch(const Grid& grid)
 {
-    unsigned rowBox[27];
-    BandBits columns[27];
-    for (int index = 0; index < 27; ++index) {
-        const BandBits bits = grid.Candidates[index];
-        rowBox[index] = RowBoxMatrix(bits);
-        columns[index] = ColumnsOf(bits);
-    }
+    BandBits columns[9];
+    for (int digit = 0; digit < 9; ++digit)
+        columns[digit] = ColumnsByBand(grid, digit);
     Branch best = kNoBranch;
     int fewestInLine = 1000;
     for (int orientation = 0; orientation < 2; ++orientation)
@@ -263,9 +273,9 @@ Branch ChooseBranch(const Grid& grid)
             for (int digit = 0; digit < 9; ++digit) {
                 unsigned matrix;
                 if (orientation == 0) {
-                    matrix = rowBox[IndexOf(digit, line)];
+                    matrix = grid.RowBox[IndexOf(digit, line)];
                 } else {
-                    matrix = StackMatrix(columns, line, digit);
+                    matrix = StackMatrix(columns[digit], line);
                 }
                 matrices[digit] = matrix;
                 total += kPermutationCount[matrix];
@@ -421,10 +431,10 @@ enum class Probed { NoCompletion, Branch, Complete };
 // refutations of subtrees without a completion many times over.
 Probed Probe(Grid& grid, Branch& branch)
 {
-    BandBits columns[27];
+    BandBits columns[9];
     auto takeColumns = [&] {
-        for (int index = 0; index < 27; ++index)
-            columns[index] = ColumnsOf(grid.Candidates[index]);
+        for (int digit = 0; digit < 9; ++digit)
+            columns[digit] = ColumnsByBand(grid, digit);
     };
     takeColumns();
     int bestScore = 1 << 30;
@@ -433,7 +443,7 @@ Probed Probe(Grid& grid, Branch& branch)
         for (int line = 0; line < 3; ++line)
             for (int digit = 0; digit < 9; ++digit) {
                 const unsigned matrix =
-                    orientation == 0 ? RowBoxMatrix(grid.Of(digit, line)) : StackMatrix(columns, line, digit);
+                    orientation == 0 ? grid.RowBox[IndexOf(digit, line)] : StackMatrix(columns[digit], line);
                 const int count = kPermutationCount[matrix];
                 if (count < 2 || count > 3)
                     continue;
@@ -760,6 +770,7 @@ inline bool Propagation::Band(int index)
     if (bits == 0)
         return false;
     grid_.Candidates[index] = bits;
+    grid_.RowBox[index] = kPermutationPairs[matrix];
     const BandBits singles = kSingleOfRow[bits & kRow] |
                              BandBits{kSingleOfRow[(bits >> 9) & kRow]} << 9 |
                              BandBits{kSingleOfRow[bits >> 18]} << 18;
@@ -780,40 +791,30 @@ inline bool Propagation::Band(int index)
 
 inline bool Propagation::Stacks(unsigned digits)
 {
-    for (int digit = 0; digit < 9; ++digit) {
-        if (!(digits & (1u << digit)))
-            continue;
+    for (; digits; digits &= digits - 1) {
+        const int digit = std::countr_zero(digits);
         const BandBits bands[3] = {grid_.Of(digit, 0), grid_.Of(digit, 1), grid_.Of(digit, 2)};
-        BandBits columns[3];
-        BandBits twice = 0;
-        for (int band = 0; band < 3; ++band) {
-            columns[band] = ColumnsOf(bands[band]);
-            twice |= ColumnsTwiceOf(bands[band]);
-        }
-        if ((columns[0] | columns[1] | columns[2]) != kRow)
+        const BandBits twice = ColumnsTwiceOf(bands[0]) | ColumnsTwiceOf(bands[1]) | ColumnsTwiceOf(bands[2]);
+        BandBits columns = ColumnsOf(bands[0]) | ColumnsOf(bands[1]) << 9 | ColumnsOf(bands[2]) << 18;
+        if (ColumnsOf(columns) != kRow)
             return false;
-        // Per stack, the band-column matrix: bit 3*band + column of the stack.
-        BandBits allowed[3] = {0, 0, 0};
-        for (int shift = 0; shift < 9; shift += 3) {
-            const unsigned matrix = ((columns[0] >> shift) & 7) | ((columns[1] >> shift) & 7) << 3 |
-                                    ((columns[2] >> shift) & 7) << 6;
-            const unsigned pairs = kPermutationPairs[matrix];
+        BandBits allowed = 0;
+        for (int stack = 0; stack < 3; ++stack) {
+            const unsigned pairs = kPermutationPairs[StackMatrix(columns, stack)];
             if (pairs == 0)
                 return false;
-            for (int band = 0; band < 3; ++band)
-                allowed[band] |= ((pairs >> (3 * band)) & 7) << shift;
+            allowed |= ColumnsOfStackMatrix(pairs) << (3 * stack);
         }
-        for (int band = 0; band < 3; ++band) {
-            KeepAt(IndexOf(digit, band), allowed[band] * kColumnsToBand);
-            columns[band] &= allowed[band];
-        }
+        for (int band = 0; band < 3; ++band)
+            KeepAt(IndexOf(digit, band), ((allowed >> (9 * band)) & kRow) * kColumnsToBand);
+        columns &= allowed;
         // Columns left with one cell: in one band only, and once there.
-        const BandBits single = (columns[0] ^ columns[1] ^ columns[2]) &
-                                ~(columns[0] & columns[1] & columns[2]) & ~twice;
+        const BandBits inBand[3] = {columns & kRow, (columns >> 9) & kRow, columns >> 18};
+        const BandBits single = (inBand[0] ^ inBand[1] ^ inBand[2]) & ~(inBand[0] & inBand[1] & inBand[2]) & ~twice;
         if (!single)
             continue;
         for (int band = 0; band < 3; ++band)
-            for (BandBits cells = grid_.Of(digit, band) & ((single & columns[band]) * kColumnsToBand) &
+            for (BandBits cells = grid_.Of(digit, band) & ((single & inBand[band]) * kColumnsToBand) &
                                   grid_.Open[band];
                  cells; cells &= cells - 1)
                 Fix(digit, band, LowestBit(cells));
@@ -872,8 +873,7 @@ inline bool Propagation::Triads(unsigned bands)
         Tally tally;
         for (int digit = 0; digit < 9; ++digit) {
             const int index = IndexOf(digit, band);
-            const BandBits bits = grid_.Candidates[index];
-            const std::uint64_t pairs = RowBoxMatrix(bits);
+            const std::uint64_t pairs = grid_.RowBox[index];
             const std::uint64_t here = columns[index];
             const BandBits elsewhere = columns[IndexOf(digit, (band + 1) % 3)] | columns[IndexOf(digit, (band + 2) % 3)];
             lanes[digit] = pairs << kCanPair | (pairs & (kAloneInTriple[pairs] | kAloneInStride[pairs])) << kMustPair |
@@ -925,9 +925,9 @@ bool Propagation::Run()
     for (;;) {
         std::uint32_t looked = 0;
         while (dirty_) {
+            looked |= dirty_;
             const int index = std::countr_zero(dirty_);
             dirty_ &= dirty_ - 1;
-            looked |= 1u << index;
             if (!Band(index))
                 return false;
         }

@@ -64,7 +64,7 @@
 // before, about 0.3 ms with it). No step changes which completions exist,
 // and nothing cuts a search short.
 // Nothing is allocated: a search keeps one Grid per level on the stack (at
-// most 54 levels of pairings and 81 of places or cells, about 22 KB). No
+// most 54 levels of pairings and 81 of places or cells, about 29 KB). No
 // state is shared, so threads may search different grids at the same time.
 
 #include <cstdint>
@@ -84,6 +84,10 @@ constexpr int IndexOf(int digit, int band) { return 9 * band + digit; }
 struct Grid {
     BandBits Candidates[27];  // at IndexOf(digit, band)
     BandBits Open[3];         // per band: cells whose digit is not fixed yet
+    // At IndexOf(digit, band): the row-box pairs its cells meet (bit 3*row
+    // + box), kept by propagation, which looks at every entry that changes;
+    // the search reads them at each node.
+    std::uint16_t RowBox[27];
 
     BandBits Of(int digit, int band) const { return Candidates[IndexOf(digit, band)]; }
 };
