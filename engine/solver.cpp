@@ -270,40 +270,25 @@ bool FirstCompletion(const CellArray& givens, const DigitOrderTable& order, Cell
     return true;
 }
 
-namespace {
-
-// Clears the seen flags, then walks one unit; false at the first repeated digit.
-template <typename CellOfUnit>
-bool UnitHasNoDuplicate(const CellArray& cells, CellOfUnit cellOf)
-{
-    bool seen[10] = {};
-    for (int i = 0; i < 9; ++i) {
-        const std::int32_t v = cells[static_cast<std::size_t>(cellOf(i))];
-        if (v < 0 || v > 9)
-            return false;  // not a cell value: refused rather than read out of range
-        if (v > 0 && seen[v])
-            return false;
-        seen[v] = true;
-    }
-    return true;
-}
-
-}  // namespace
-
 bool CheckGivens(const CellArray& cells)
 {
-    for (int c = 0; c < 9; ++c)
-        if (!UnitHasNoDuplicate(cells, [c](int i) { return CellIndex(c, i); }))
-            return false;
-    for (int r = 0; r < 9; ++r)
-        if (!UnitHasNoDuplicate(cells, [r](int i) { return CellIndex(i, r); }))
-            return false;
-    for (int bc = 0; bc < 3; ++bc)
-        for (int br = 0; br < 3; ++br)
-            if (!UnitHasNoDuplicate(cells, [bc, br](int i) {
-                    return CellIndex(3 * bc + i / 3, 3 * br + i % 3);
-                }))
+    // Bit v: digit v seen in the unit.
+    std::uint16_t inColumn[9] = {}, inRow[9] = {}, inBox[9] = {};
+    for (int column = 0; column < 9; ++column)
+        for (int row = 0; row < 9; ++row) {
+            const std::int32_t v = cells[static_cast<std::size_t>(CellIndex(column, row))];
+            if (v == 0)
+                continue;
+            if (v < 0 || v > 9)
+                return false;  // not a cell value
+            const auto bit = static_cast<std::uint16_t>(1u << v);
+            std::uint16_t& box = inBox[3 * (row / 3) + column / 3];
+            if ((inColumn[column] | inRow[row] | box) & bit)
                 return false;
+            inColumn[column] |= bit;
+            inRow[row] |= bit;
+            box |= bit;
+        }
     return true;
 }
 
