@@ -261,9 +261,6 @@ static_assert(StackMatrix(ColumnsOfStackMatrix(0x1FF), 0) == 0x1FF && ColumnsOfS
 // pairing left everywhere only on a complete grid.
 Branch ChooseBranch(const Grid& grid)
 {
-    BandBits columns[9];
-    for (int digit = 0; digit < 9; ++digit)
-        columns[digit] = ColumnsByBand(grid, digit);
     Branch best = kNoBranch;
     int fewestInLine = 1000;
     for (int orientation = 0; orientation < 2; ++orientation)
@@ -271,12 +268,8 @@ Branch ChooseBranch(const Grid& grid)
             unsigned matrices[9];
             int total = 0;
             for (int digit = 0; digit < 9; ++digit) {
-                unsigned matrix;
-                if (orientation == 0) {
-                    matrix = grid.RowBox[IndexOf(digit, line)];
-                } else {
-                    matrix = StackMatrix(columns[digit], line);
-                }
+                const unsigned matrix =
+                    orientation == 0 ? grid.RowBox[IndexOf(digit, line)] : grid.StackPairs[IndexOf(digit, line)];
                 matrices[digit] = matrix;
                 total += kPermutationCount[matrix];
             }
@@ -431,19 +424,13 @@ enum class Probed { NoCompletion, Branch, Complete };
 // refutations of subtrees without a completion many times over.
 Probed Probe(Grid& grid, Branch& branch)
 {
-    BandBits columns[9];
-    auto takeColumns = [&] {
-        for (int digit = 0; digit < 9; ++digit)
-            columns[digit] = ColumnsByBand(grid, digit);
-    };
-    takeColumns();
     int bestScore = 1 << 30;
     branch = kNoBranch;
     for (int orientation = 0; orientation < 2; ++orientation)
         for (int line = 0; line < 3; ++line)
             for (int digit = 0; digit < 9; ++digit) {
                 const unsigned matrix =
-                    orientation == 0 ? grid.RowBox[IndexOf(digit, line)] : StackMatrix(columns[digit], line);
+                    orientation == 0 ? grid.RowBox[IndexOf(digit, line)] : grid.StackPairs[IndexOf(digit, line)];
                 const int count = kPermutationCount[matrix];
                 if (count < 2 || count > 3)
                     continue;
@@ -465,7 +452,6 @@ Probed Probe(Grid& grid, Branch& branch)
                     return Probed::NoCompletion;
                 if (survivors == 1) {
                     grid = survivor;
-                    takeColumns();
                 } else if (left < bestScore) {
                     bestScore = left;
                     branch = candidate;
@@ -795,7 +781,7 @@ inline bool Propagation::Stacks(unsigned digits)
         const int digit = std::countr_zero(digits);
         const BandBits bands[3] = {grid_.Of(digit, 0), grid_.Of(digit, 1), grid_.Of(digit, 2)};
         const BandBits twice = ColumnsTwiceOf(bands[0]) | ColumnsTwiceOf(bands[1]) | ColumnsTwiceOf(bands[2]);
-        BandBits columns = ColumnsOf(bands[0]) | ColumnsOf(bands[1]) << 9 | ColumnsOf(bands[2]) << 18;
+        BandBits columns = ColumnsByBand(grid_, digit);
         if (ColumnsOf(columns) != kRow)
             return false;
         BandBits allowed = 0;
@@ -803,11 +789,14 @@ inline bool Propagation::Stacks(unsigned digits)
             const unsigned pairs = kPermutationPairs[StackMatrix(columns, stack)];
             if (pairs == 0)
                 return false;
+            grid_.StackPairs[IndexOf(digit, stack)] = static_cast<std::uint16_t>(pairs);
             allowed |= ColumnsOfStackMatrix(pairs) << (3 * stack);
         }
-        for (int band = 0; band < 3; ++band)
-            KeepAt(IndexOf(digit, band), ((allowed >> (9 * band)) & kRow) * kColumnsToBand);
-        columns &= allowed;
+        if (columns & ~allowed) {
+            for (int band = 0; band < 3; ++band)
+                KeepAt(IndexOf(digit, band), ((allowed >> (9 * band)) & kRow) * kColumnsToBand);
+            columns &= allowed;
+        }
         // Columns left with one cell: in one band only, and once there.
         const BandBits inBand[3] = {columns & kRow, (columns >> 9) & kRow, columns >> 18};
         const BandBits single = (inBand[0] ^ inBand[1] ^ inBand[2]) & ~(inBand[0] & inBand[1] & inBand[2]) & ~twice;

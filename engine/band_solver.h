@@ -64,7 +64,7 @@
 // before, about 0.3 ms with it). No step changes which completions exist,
 // and nothing cuts a search short.
 // Nothing is allocated: a search keeps one Grid per level on the stack (at
-// most 54 levels of pairings and 81 of places or cells, about 29 KB). No
+// most 54 levels of pairings and 81 of places or cells, about 36 KB). No
 // state is shared, so threads may search different grids at the same time.
 
 #include <cstdint>
@@ -88,6 +88,9 @@ struct Grid {
     // + box), kept by propagation, which looks at every entry that changes;
     // the search reads them at each node.
     std::uint16_t RowBox[27];
+    // At IndexOf(digit, stack): the band-column pairs its cells meet in the
+    // stack (bit 3*band + column of the stack), kept by propagation too.
+    std::uint16_t StackPairs[27];
 
     BandBits Of(int digit, int band) const { return Candidates[IndexOf(digit, band)]; }
 };
