@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1035,6 +1036,16 @@ constexpr long kWalkNodesBeforeDeepChecks = 700;
 // board, before the check of the units at the root, four tests of 508
 // nodes each, all settled within 8 nodes of the first deeper check).
 constexpr long kNodesBeforeDeepChecksSoon = 20;
+// Nodes of the walk's tests, the pairings and the cells together, after
+// which a third search joins them: the pairings again, but checking and
+// probing from the first node, 4 nodes a turn (a probing node costs ten to
+// twenty plain ones). In turns, each of the two comes near its deeper
+// checks only after twice their nodes: the slowest board of a hunt spent
+// 1 ms in two proofs of 1,337 and 1,409 nodes that probing settles in 3.
+// Over the hunted boards, 6 % fewer instructions on average and 12 % at
+// worst; the few that probing misleads cost up to 1.4 times as much.
+constexpr long kNodesBeforeProbingJoins = 256;
+constexpr long kProbingNodesPerTurn = 4;
 // Searches for more completions than this run the pairings alone: two
 // searches meet the same completions, and telling them apart keeps each.
 constexpr int kMostKeptCompletions = 3;
@@ -1079,12 +1090,20 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
         *deepChecked = pairings.MadeDeepChecks();
     if (pairingsOver)
         return found;
-    // Two searches in turns: when either is over, it has met every
-    // completion (up to the limit), and the other's are among them.
+    // Searches in turns: when any is over, it has met every completion (up
+    // to the limit), and the others' are among them.
     Explorer other(grid, walkTest ? Way::Cells : Way::Places, kChildOrder, deepChecksAfter);
+    std::optional<Explorer> probing;  // the walk's long tests only
+    long nodesGiven = first;  // to the pairings and the other
     for (;;) {
-        const bool over = other.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going ||
-                          pairings.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going;
+        bool over = other.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going ||
+                    pairings.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going;
+        nodesGiven += 2 * kNodesPerTurn;
+        if (!over && walkTest && nodesGiven >= kNodesBeforeProbingJoins) {
+            if (!probing)
+                probing.emplace(grid, Way::Pairings, kTopLeftFirst, 0);
+            over = probing->Explore(kProbingNodesPerTurn, take) == Explorer::Status::Exhausted || !going;
+        }
         if (deepChecked)
             *deepChecked = pairings.MadeDeepChecks() || other.MadeDeepChecks();
         if (over)

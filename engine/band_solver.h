@@ -47,7 +47,8 @@
 // nothing more; on the others the turns cost at most twice the better way.
 // The tests of Solve's walk take turns from the start, with a search that
 // branches on cells (the first open cell with the fewest digits, one child
-// per digit) instead of places (SearchWays).
+// per digit) instead of places, and a long test gets a third search that
+// probes from its first node (SearchWays).
 // A search that has grown past 400 nodes (Solve's walk: see SearchWays)
 // also does two deeper checks at every node. It checks that every row,
 // column and box can still seat its nine digits in different cells (a
@@ -63,9 +64,10 @@
 // many times over (a hunted board without any: 7,565 nodes and 9.6 ms
 // before, about 0.3 ms with it). No step changes which completions exist,
 // and nothing cuts a search short.
-// Nothing is allocated: a search keeps one Grid per level on the stack (at
-// most 54 levels of pairings and 81 of places or cells, about 36 KB). No
-// state is shared, so threads may search different grids at the same time.
+// Nothing is allocated: each of the searches that take turns keeps one
+// Grid per level on the stack (at most 54 levels of pairings and 81 of
+// places or cells, about 36 KB). No state is shared, so threads may search
+// different grids at the same time.
 
 #include <cstdint>
 
@@ -166,7 +168,9 @@ protected:
 // the other settles in tens: the slowest hunted board spent 1.4 ms proving
 // three cells empty by pairings alone, 0.17 ms in turns. It checks the
 // units at the root (a unit that cannot seat its digits is common there)
-// and starts the deeper checks somewhat later. WalkTestsCheckedSoon: the
+// and starts the deeper checks somewhat later; and once the two have
+// taken 256 nodes, a third search joins them, the pairings checking and
+// probing from the first node, a few nodes a turn. WalkTestsCheckedSoon: the
 // same with the deeper checks after a few nodes, for the walk's tests once
 // one of them has needed them. AllFromTheStart: both in turns and probing
 // from the first node, so that the searches meet the same completions

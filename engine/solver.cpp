@@ -40,10 +40,12 @@
 //      children that lead to completions early in the search order, so
 //      that K needs fewer moves at the later steps, and by cells, the two
 //      in turns: on these narrow grids each alone leaves some proofs to
-//      thousands of nodes that the other settles in tens (band_solver.h,
-//      SearchWays). Once a test has grown long enough for the search's
-//      deeper checks, the later tests start them after a few nodes: their
-//      grids are narrower, and their proofs mostly need them too.
+//      thousands of nodes that the other settles in tens; a test that
+//      grows long gets a third search that probes from its first node
+//      (band_solver.h, SearchWays). Once a test has grown long enough for
+//      the search's deeper checks, the later tests start them after a few
+//      nodes: their grids are narrower, and their proofs mostly need them
+//      too.
 //   Each step only narrows the grid, so no choice is ever taken back, and
 //   after the last step K is the answer. The tests are searches with full
 //   propagation, so even boards on which the literal search would run for

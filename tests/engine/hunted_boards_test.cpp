@@ -150,9 +150,10 @@ TEST(HuntedBoards, SearchReportsWhetherItMadeTheDeeperChecks)
     constexpr char kLongRefutation[] =
         "..7.........53..........16....39.....5...7...9...6...5.9..5...3.3............38.9";
     // No completion either: a grid that one of Solve's walks had to test,
-    // long to refute by pairings and by cells alike.
+    // long to refute by pairings, by cells and by probing from the start
+    // alike.
     constexpr char kLongWalkRefutation[] =
-        ".4..862.9962.4.8..8..29.46.684.2.9...9.6.4.282..8.9.46..9..2.844269.8.....84...92";
+        "475.3.2..2..45.37..3..725.4523.4.7..7..2.3.45.4.7.5.233.4.2...7..23.74....75.4.32";
     // One completion, which propagation alone finds.
     constexpr char kSettledByPropagation[] =
         "000000010400000000020000000000050407008000300001090000300400200050100000000806000";
