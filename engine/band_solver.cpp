@@ -258,35 +258,37 @@ constexpr BandBits ColumnsOfStackMatrix(unsigned matrix)
 static_assert(StackMatrix(ColumnsOfStackMatrix(0x1FF), 0) == 0x1FF && ColumnsOfStackMatrix(0x1FF) == BoxCells(0));
 
 // The band or stack with the fewest pairings left over all digits, and in
-// it the digit with the fewest (two when there is one). All digits have one
-// pairing left everywhere only on a complete grid.
+// it the digit with the fewest (two when there is one); the first such line
+// and digit on ties. All digits have one pairing left everywhere only on a
+// complete grid. Without branches on the counts: the predictor cannot guess
+// them, and a search asks this at every node.
 Branch ChooseBranch(const Grid& grid)
 {
-    Branch best = kNoBranch;
-    int fewestInLine = 1000;
-    for (int orientation = 0; orientation < 2; ++orientation)
-        for (int line = 0; line < 3; ++line) {
-            unsigned matrices[9];
-            int total = 0;
-            for (int digit = 0; digit < 9; ++digit) {
-                const unsigned matrix =
-                    orientation == 0 ? grid.RowBox[IndexOf(digit, line)] : grid.StackPairs[IndexOf(digit, line)];
-                matrices[digit] = matrix;
-                total += kPermutationCount[matrix];
-            }
-            if (total <= 9 || total >= fewestInLine)
-                continue;
-            fewestInLine = total;
-            int fewest = 7;
-            for (int digit = 0; digit < 9; ++digit) {
-                const int count = kPermutationCount[matrices[digit]];
-                if (count >= 2 && count < fewest) {
-                    fewest = count;
-                    best = {digit, line, orientation == 1, kPermutationsWithin[matrices[digit]]};
-                }
-            }
-        }
-    return best;
+    // Lines 0..2 are the bands, 3..5 the stacks. Each key is the count
+    // times 8 (or 16) plus the index, so that the least key is the first
+    // of the least counts; a line whose digits all have one pairing left,
+    // or a digit with one, never wins.
+    constexpr int kNoLine = 1000 * 8;
+    int bestLine = kNoLine;
+    for (int line = 0; line < 6; ++line) {
+        const std::uint16_t* matrices = line < 3 ? &grid.RowBox[IndexOf(0, line)] : &grid.StackPairs[IndexOf(0, line - 3)];
+        int total = 0;
+        for (int digit = 0; digit < 9; ++digit)
+            total += kPermutationCount[matrices[digit]];
+        const int key = total <= 9 ? kNoLine : total * 8 + line;
+        bestLine = std::min(bestLine, key);
+    }
+    if (bestLine == kNoLine)
+        return kNoBranch;
+    const int line = bestLine % 8;
+    const std::uint16_t* matrices = line < 3 ? &grid.RowBox[IndexOf(0, line)] : &grid.StackPairs[IndexOf(0, line - 3)];
+    int bestDigit = 1000;
+    for (int digit = 0; digit < 9; ++digit) {
+        const int count = kPermutationCount[matrices[digit]];
+        bestDigit = std::min(bestDigit, (count < 2 ? 7 : count) * 16 + digit);
+    }
+    const int digit = bestDigit % 16;
+    return {digit, line % 3, line >= 3, kPermutationsWithin[matrices[digit]]};
 }
 
 // Restricts the branch's digit to pairing p.
@@ -550,6 +552,13 @@ Choice ChooseCell(const Grid& grid)
     return best;
 }
 
+// Nodes before which a search for completions of its own (SearchWays::Both)
+// leaves the triads out, unless a child had no completion: a search that
+// meets completions straight away, as on most boards with several, is
+// faster without them (counting the several-solutions set, 7 % fewer
+// instructions), while proofs that a subtree has none need them at once.
+constexpr long kNodesWithoutTriads = 8;
+
 // One depth-first search over a propagated grid, held on its own stack so
 // that it can be stopped after some nodes and taken up again.
 class Explorer {
@@ -558,8 +567,11 @@ public:
 
     // `deepChecksAfter`: the nodes after which each node is checked for
     // units that cannot be filled and probed (UnitsCanBeFilled, Probe).
-    Explorer(const Grid& root, Way way, const ChildOrder& childOrder, long deepChecksAfter)
-        : way_(way), childOrder_(childOrder), deepChecksAfter_(deepChecksAfter)
+    // `triads`: whether propagation applies the triads from the first node
+    // on, or only once the search has met a child without a completion or
+    // grown past a few nodes.
+    Explorer(const Grid& root, Way way, const ChildOrder& childOrder, long deepChecksAfter, Rules triads)
+        : way_(way), childOrder_(childOrder), deepChecksAfter_(deepChecksAfter), rules_(triads)
     {
         frames_[0].grid = root;
     }
@@ -594,13 +606,17 @@ public:
             Frame& target = last ? frame : frames_[depth_ + 1];
             if (!last)
                 target.grid = frame.grid;
-            Propagation propagation(target.grid);
+            if (nodes_ >= kNodesWithoutTriads)
+                rules_ = Rules::All;
+            Propagation propagation(target.grid, rules_);
             TakeNextChild(propagation, frame.choice);
             const int level = last ? depth_ : depth_ + 1;
             if (last)
                 --depth_;
-            if (!propagation.Run())
+            if (!propagation.Run()) {
+                rules_ = Rules::All;
                 continue;
+            }
             if (IsComplete(target.grid)) {
                 if (!take(target.grid))
                     return Status::Going;
@@ -698,6 +714,7 @@ private:
     Way way_;
     const ChildOrder& childOrder_;
     long deepChecksAfter_;
+    Rules rules_;
     bool started_ = false;
     int depth_ = 0;
     long nodes_ = 0;
@@ -819,20 +836,26 @@ inline bool Propagation::NakedSingles(unsigned bands)
             continue;
         BandBits any = 0;
         BandBits several = 0;
+        // Bit k of the digit, sliced: planes[k] holds the cells of the
+        // digits that have it, so that a single's digit is read off its
+        // cell's bits in four planes instead of searched for.
+        BandBits planes[4] = {};
         for (int digit = 0; digit < 9; ++digit) {
             const BandBits bits = grid_.Of(digit, band);
             several |= any & bits;
             any |= bits;
+            for (int k = 0; k < 4; ++k)
+                if (digit & (1 << k))
+                    planes[k] |= bits;
         }
         const BandBits open = grid_.Open[band];
         if (open & ~any)
             return false;
         for (BandBits singles = open & ~several; singles; singles &= singles - 1) {
             const BandBits bit = LowestBit(singles);
-            int digit = 0;
-            while (digit < 9 && !(grid_.Of(digit, band) & bit))
-                ++digit;
-            if (digit == 9)
+            const int digit = int{(planes[0] & bit) != 0} | int{(planes[1] & bit) != 0} << 1 |
+                              int{(planes[2] & bit) != 0} << 2 | int{(planes[3] & bit) != 0} << 3;
+            if (!(grid_.Of(digit, band) & bit))
                 return false;  // a single fixed earlier in this pass took its only digit
             Fix(digit, band, bit);
         }
@@ -960,34 +983,37 @@ bool Load(const CellArray& cells, Grid& grid)
     BandBits filled[3] = {};
     for (int column = 0; column < 9; ++column)
         for (int row = 0; row < 9; ++row) {
-            const std::int32_t value = cells[static_cast<std::size_t>(CellIndex(column, row))];
-            if (value < 1 || value > 9)
+            const auto value = static_cast<std::uint32_t>(cells[static_cast<std::size_t>(CellIndex(column, row))]);
+            if (value == 0)
                 continue;
+            if (value > 9)
+                return false;  // not a cell value (a negative one wraps round)
             givens[IndexOf(value - 1, BandOf(row))] |= CellBit(column, row);
             filled[BandOf(row)] |= CellBit(column, row);
         }
+    // Bits where a row or a box holds two givens of one digit.
+    BandBits twice = 0;
     for (int digit = 0; digit < 9; ++digit) {
         const BandBits columns[3] = {ColumnsOf(givens[IndexOf(digit, 0)]), ColumnsOf(givens[IndexOf(digit, 1)]),
                                      ColumnsOf(givens[IndexOf(digit, 2)])};
-        if ((columns[0] & columns[1]) | (columns[0] & columns[2]) | (columns[1] & columns[2]))
-            return false;  // twice in a column
+        twice |= (columns[0] & columns[1]) | (columns[0] & columns[2]) | (columns[1] & columns[2]);
+        const BandBits free = ~((columns[0] | columns[1] | columns[2]) * kColumnsToBand);
         for (int band = 0; band < 3; ++band) {
             const BandBits mine = givens[IndexOf(digit, band)];
-            BandBits bits = kBandCells & ~filled[band];
-            bits &= ~((columns[0] | columns[1] | columns[2]) * kColumnsToBand);
-            for (BandBits rest = mine; rest; rest &= rest - 1) {
-                const BandBits bit = LowestBit(rest);
-                bits &= ~(RowOfBit(bit) | BoxCells(std::countr_zero(bit) % 9 / 3));
+            for (int i = 0; i < 3; ++i) {
+                const BandBits row = mine & kRow << (9 * i), box = mine & BoxCells(i);
+                twice |= (row & (row - 1)) | (box & (box - 1));
             }
-            // A given left out by another of its row or box: twice in a unit.
-            for (BandBits rest = mine; rest; rest &= rest - 1) {
-                const BandBits bit = LowestBit(rest);
-                if ((mine & (RowOfBit(bit) | BoxCells(std::countr_zero(bit) % 9 / 3))) != bit)
-                    return false;
-            }
-            grid.Candidates[IndexOf(digit, band)] = bits | mine;
+            // The row-box pairs of the givens' rows and of their boxes.
+            const unsigned pairs = RowBoxMatrix(mine);
+            const unsigned rows = (pairs | pairs >> 1 | pairs >> 2) & 0x49;
+            const unsigned boxes = (pairs | pairs >> 3 | pairs >> 6) & 7;
+            grid.Candidates[IndexOf(digit, band)] =
+                (kBandCells & ~filled[band] & free & ~kPairCells[rows * 7 | boxes * 0x49]) | mine;
         }
     }
+    if (twice)
+        return false;
     for (int band = 0; band < 3; ++band)
         grid.Open[band] = kBandCells & ~filled[band];
     Propagation propagation(grid);
@@ -1082,7 +1108,8 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
     // at once, spares the hundreds of nodes before the deeper checks.
     if (walkTest && !UnitsCanBeFilled(grid))
         return 0;
-    Explorer pairings(grid, Way::Pairings, walkTest ? kTopLeftFirst : kChildOrder, deepChecksAfter);
+    Explorer pairings(grid, Way::Pairings, walkTest ? kTopLeftFirst : kChildOrder, deepChecksAfter,
+                      ways == SearchWays::Both ? Rules::WithoutTriads : Rules::All);
     const bool alone = limit > kMostKeptCompletions;
     const long first = alone ? std::numeric_limits<long>::max() : ways == SearchWays::Both ? kNodesAlone : kNodesPerTurn;
     const bool pairingsOver = pairings.Explore(first, take) == Explorer::Status::Exhausted || !going;
@@ -1092,7 +1119,7 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
         return found;
     // Searches in turns: when any is over, it has met every completion (up
     // to the limit), and the others' are among them.
-    Explorer other(grid, walkTest ? Way::Cells : Way::Places, kChildOrder, deepChecksAfter);
+    Explorer other(grid, walkTest ? Way::Cells : Way::Places, kChildOrder, deepChecksAfter, Rules::All);
     std::optional<Explorer> probing;  // the walk's long tests only
     long nodesGiven = first;  // to the pairings and the other
     for (;;) {
@@ -1101,7 +1128,7 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
         nodesGiven += 2 * kNodesPerTurn;
         if (!over && walkTest && nodesGiven >= kNodesBeforeProbingJoins) {
             if (!probing)
-                probing.emplace(grid, Way::Pairings, kTopLeftFirst, 0);
+                probing.emplace(grid, Way::Pairings, kTopLeftFirst, 0, Rules::All);
             over = probing->Explore(kProbingNodesPerTurn, take) == Explorer::Status::Exhausted || !going;
         }
         if (deepChecked)

@@ -138,8 +138,9 @@ private:
 };
 
 // Loads the givens (0 empty, 1..9 digits, column-major) and propagates.
-// False when they contradict each other or cannot be completed as far as
-// propagation sees.
+// False when a value lies outside 0..9, when a digit stands twice in a
+// row, column or box (what CheckGivens refuses), or when the givens cannot
+// be completed as far as propagation sees.
 bool Load(const CellArray& cells, Grid& grid);
 
 // True when every cell is fixed: a propagated grid is then a completion.

@@ -146,8 +146,7 @@ bool HasCompletionSoon(const CellArray& cells)
 CellSet DeletionFilter(const CellArray& unsolvable)
 {
     CellSet needed;
-    // band::Load reads such a value as an empty cell; alone it has no
-    // completion for CountSolutions.
+    // A value outside 0..9 has no completion even alone.
     for (int index = 0; index < kCellCount; ++index)
         if (At(unsolvable, index) < 0 || At(unsolvable, index) > 9)
             return needed.set(static_cast<std::size_t>(index));
@@ -190,7 +189,7 @@ CellSet DeletionFilter(const CellArray& unsolvable)
 
 CellSet MinimalUnsolvableSet(const CellArray& cells)
 {
-    if (ClashingGivens(cells).any())  // no completion; band::Load would skip a value above 9
+    if (ClashingGivens(cells).any())  // no completion
         return DeletionFilter(cells);
     return HasCompletionSoon(cells) ? CellSet{} : DeletionFilter(cells);
 }

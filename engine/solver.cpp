@@ -343,7 +343,8 @@ SolveResult Solve(Board& board)
 
 int CountSolutions(const CellArray& cells, int limit)
 {
-    if (limit <= 0 || !CheckGivens(cells))
+    // Load refuses what CheckGivens refuses.
+    if (limit <= 0)
         return 0;
     Grid start;
     if (!band::Load(cells, start))

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -99,6 +100,43 @@ TEST(Solver, SolvingASolvedBoardAgainChangesNothing)
     EXPECT_EQ(Solve(board), SolveResult::Success);
     EXPECT_EQ(board.Cells, solved);
     EXPECT_EQ(BuildDigitOrder(solved), (DigitOrderTable{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// CountSolutions leaves the check of the givens to the loading of the grid:
+// every board that CheckGivens refuses must have no completion there too.
+TEST(Solver, CountSolutionsFindsNoneWhereCheckGivensRefuses)
+{
+    struct Case {
+        const char* name;
+        const char* puzzle;
+        int column = 0, row = 0, value = 0;  // a value written over the puzzle's cell
+    };
+    // A board with many completions, so that nothing but the fault makes
+    // the count zero.
+    constexpr char kOneGiven[] = "....5............................................................................";
+    const Case cases[] = {
+        {"TwiceWhereRowMeetsBox", "55..............................................................................."},
+        {"TwiceInRowOtherBoxes", "5.......5........................................................................"},
+        // The band's pairings would drop the given in the middle and keep the
+        // grid; only a long search would find that it has no completion.
+        {"TwiceInRowAndInBox", "5..5........5...................................................................."},
+        {"TwiceInBoxOtherRows", "5.........5......................................................................"},
+        {"TwiceInColumnOtherBands", "....5.......................................................................5...."},
+        {"OneCellOfAFullGridChanged", "147239568258167349369458127714326895825914736936785214471593682582641973693872455"},
+        {"TenInACell", kOneGiven, 4, 4, 10},
+        {"MinusOneInACell", kOneGiven, 8, 8, -1},
+        {"LowestIntInACell", kOneGiven, 0, 0, std::numeric_limits<std::int32_t>::min()},
+        {"HighestIntInACell", kOneGiven, 4, 0, std::numeric_limits<std::int32_t>::max()},
+    };
+    for (const Case& c : cases) {
+        CellArray cells = testing::CellsFromReadingOrder(c.puzzle);
+        if (c.value != 0)
+            cells[static_cast<std::size_t>(CellIndex(c.column, c.row))] = c.value;
+        ASSERT_FALSE(CheckGivens(cells)) << c.name;
+        EXPECT_EQ(CountSolutions(cells, 2), 0) << c.name;
+        EXPECT_EQ(CountSolutions(cells, 1), 0) << c.name;
+    }
+    EXPECT_EQ(CountSolutions(testing::CellsFromReadingOrder(kOneGiven), 2), 2);
 }
 
 TEST(Solver, IsFreeInRowAndColumnScansRowAndColumnButNotBox)
