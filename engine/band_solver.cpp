@@ -212,13 +212,20 @@ inline std::uint32_t RemoveFromNineDigits(BandBits* digits, BandBits cells)
 #endif
 }
 
-// Matrix -> how many permutations lie within it.
-constexpr std::array<std::uint8_t, 512> kPermutationCount = [] {
-    std::array<std::uint8_t, 512> table{};
+// Matrix -> the pairs that its permutations use and, from bit
+// kPairingsShift on, how many permutations there are: what a grid keeps per
+// digit and band (RowBox) or stack (StackPairs).
+constexpr int kPairingsShift = 12;
+constexpr std::uint16_t kPairsMask = 0x1FF;
+constexpr std::array<std::uint16_t, 512> kPairsAndPairings = [] {
+    std::array<std::uint16_t, 512> table{};
     for (unsigned matrix = 0; matrix < 512; ++matrix)
-        table[matrix] = static_cast<std::uint8_t>(CountBits(kPermutationsWithin[matrix]));
+        table[matrix] = static_cast<std::uint16_t>(kPermutationPairs[matrix] |
+                                                   CountBits(kPermutationsWithin[matrix]) << kPairingsShift);
     return table;
 }();
+
+constexpr int PairingsOf(std::uint16_t kept) { return kept >> kPairingsShift; }
 
 // What to branch on: how one digit pairs the three lines of a band (its
 // rows with its boxes) or of a stack (its columns with its bands); each
@@ -269,26 +276,36 @@ Branch ChooseBranch(const Grid& grid)
     // of the least counts; a line whose digits all have one pairing left,
     // or a digit with one, never wins.
     constexpr int kNoLine = 1000 * 8;
+    auto keptOf = [&grid](int line) {
+        return line < 3 ? &grid.RowBox[IndexOf(0, line)] : &grid.StackPairs[IndexOf(0, line - 3)];
+    };
     int bestLine = kNoLine;
     for (int line = 0; line < 6; ++line) {
-        const std::uint16_t* matrices = line < 3 ? &grid.RowBox[IndexOf(0, line)] : &grid.StackPairs[IndexOf(0, line - 3)];
-        int total = 0;
-        for (int digit = 0; digit < 9; ++digit)
-            total += kPermutationCount[matrices[digit]];
+        const std::uint16_t* kept = keptOf(line);
+        int total = PairingsOf(kept[8]);
+#if defined(__SSE2__)
+        // Digits 0..7 at once: their counts, one per 16-bit lane, summed.
+        const __m128i counts = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(kept)), kPairingsShift);
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        total += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+#else
+        for (int digit = 0; digit < 8; ++digit)
+            total += PairingsOf(kept[digit]);
+#endif
         const int key = total <= 9 ? kNoLine : total * 8 + line;
         bestLine = std::min(bestLine, key);
     }
     if (bestLine == kNoLine)
         return kNoBranch;
     const int line = bestLine % 8;
-    const std::uint16_t* matrices = line < 3 ? &grid.RowBox[IndexOf(0, line)] : &grid.StackPairs[IndexOf(0, line - 3)];
+    const std::uint16_t* kept = keptOf(line);
     int bestDigit = 1000;
     for (int digit = 0; digit < 9; ++digit) {
-        const int count = kPermutationCount[matrices[digit]];
+        const int count = PairingsOf(kept[digit]);
         bestDigit = std::min(bestDigit, (count < 2 ? 7 : count) * 16 + digit);
     }
     const int digit = bestDigit % 16;
-    return {digit, line % 3, line >= 3, kPermutationsWithin[matrices[digit]]};
+    return {digit, line % 3, line >= 3, kPermutationsWithin[kept[digit] & kPairsMask]};
 }
 
 // Restricts the branch's digit to pairing p.
@@ -432,12 +449,12 @@ Probed Probe(Grid& grid, Branch& branch)
     for (int orientation = 0; orientation < 2; ++orientation)
         for (int line = 0; line < 3; ++line)
             for (int digit = 0; digit < 9; ++digit) {
-                const unsigned matrix =
+                const std::uint16_t kept =
                     orientation == 0 ? grid.RowBox[IndexOf(digit, line)] : grid.StackPairs[IndexOf(digit, line)];
-                const int count = kPermutationCount[matrix];
+                const int count = PairingsOf(kept);
                 if (count < 2 || count > 3)
                     continue;
-                const Branch candidate{digit, line, orientation == 1, kPermutationsWithin[matrix]};
+                const Branch candidate{digit, line, orientation == 1, kPermutationsWithin[kept & kPairsMask]};
                 int survivors = 0;
                 int left = 0;
                 Grid survivor;
@@ -774,7 +791,7 @@ inline bool Propagation::Band(int index)
     if (bits == 0)
         return false;
     grid_.Candidates[index] = bits;
-    grid_.RowBox[index] = kPermutationPairs[matrix];
+    grid_.RowBox[index] = kPairsAndPairings[matrix];
     const BandBits singles = kSingleOfRow[bits & kRow] |
                              BandBits{kSingleOfRow[(bits >> 9) & kRow]} << 9 |
                              BandBits{kSingleOfRow[bits >> 18]} << 18;
@@ -804,11 +821,11 @@ inline bool Propagation::Stacks(unsigned digits)
             return false;
         BandBits allowed = 0;
         for (int stack = 0; stack < 3; ++stack) {
-            const unsigned pairs = kPermutationPairs[StackMatrix(columns, stack)];
-            if (pairs == 0)
+            const std::uint16_t kept = kPairsAndPairings[StackMatrix(columns, stack)];
+            if (kept == 0)
                 return false;
-            grid_.StackPairs[IndexOf(digit, stack)] = static_cast<std::uint16_t>(pairs);
-            allowed |= ColumnsOfStackMatrix(pairs) << (3 * stack);
+            grid_.StackPairs[IndexOf(digit, stack)] = kept;
+            allowed |= ColumnsOfStackMatrix(kept & kPairsMask) << (3 * stack);
         }
         if (columns & ~allowed) {
             for (int band = 0; band < 3; ++band)
@@ -886,7 +903,7 @@ inline bool Propagation::Triads(unsigned bands)
         Tally tally;
         for (int digit = 0; digit < 9; ++digit) {
             const int index = IndexOf(digit, band);
-            const std::uint64_t pairs = grid_.RowBox[index];
+            const std::uint64_t pairs = grid_.RowBox[index] & kPairsMask;
             const std::uint64_t here = columns[index];
             const BandBits elsewhere = columns[IndexOf(digit, (band + 1) % 3)] | columns[IndexOf(digit, (band + 2) % 3)];
             lanes[digit] = pairs << kCanPair | (pairs & (kAloneInTriple[pairs] | kAloneInStride[pairs])) << kMustPair |

@@ -86,11 +86,12 @@ constexpr int IndexOf(int digit, int band) { return 9 * band + digit; }
 struct Grid {
     BandBits Candidates[27];  // at IndexOf(digit, band)
     BandBits Open[3];         // per band: cells whose digit is not fixed yet
-    // At IndexOf(digit, band): the row-box pairs its cells meet (bit 3*row
-    // + box), kept by propagation, which looks at every entry that changes;
-    // the search reads them at each node.
+    // At IndexOf(digit, band): the row-box pairs its permutations use (bit
+    // 3*row + box), and from bit 12 on how many permutations are left; kept
+    // by propagation, which looks at every entry that changes. The search
+    // reads them at each node.
     std::uint16_t RowBox[27];
-    // At IndexOf(digit, stack): the band-column pairs its cells meet in the
+    // At IndexOf(digit, stack): the same for the band-column pairs of the
     // stack (bit 3*band + column of the stack), kept by propagation too.
     std::uint16_t StackPairs[27];
 
