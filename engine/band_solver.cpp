@@ -992,7 +992,7 @@ bool Propagation::Run()
     }
 }
 
-bool Load(const CellArray& cells, Grid& grid)
+bool Load(const CellArray& cells, Grid& grid, Rules rules)
 {
     // The givens' own eliminations are made here all at once; propagating
     // them one by one cost more than the search on most boards.
@@ -1033,7 +1033,7 @@ bool Load(const CellArray& cells, Grid& grid)
         return false;
     for (int band = 0; band < 3; ++band)
         grid.Open[band] = kBandCells & ~filled[band];
-    Propagation propagation(grid);
+    Propagation propagation(grid, rules);
     propagation.MarkAll();
     return propagation.Run();
 }

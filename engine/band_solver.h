@@ -141,8 +141,8 @@ private:
 // Loads the givens (0 empty, 1..9 digits, column-major) and propagates.
 // False when a value lies outside 0..9, when a digit stands twice in a
 // row, column or box (what CheckGivens refuses), or when the givens cannot
-// be completed as far as propagation sees.
-bool Load(const CellArray& cells, Grid& grid);
+// be completed as far as propagation sees (propagation with `rules`).
+bool Load(const CellArray& cells, Grid& grid, Rules rules = Rules::All);
 
 // True when every cell is fixed: a propagated grid is then a completion.
 bool IsComplete(const Grid& grid);

@@ -346,8 +346,11 @@ int CountSolutions(const CellArray& cells, int limit)
     // Load refuses what CheckGivens refuses.
     if (limit <= 0)
         return 0;
+    // The search leaves the triads out until it meets a dead end (Search),
+    // and so does loading: on boards with several completions they seldom
+    // pay for themselves.
     Grid start;
-    if (!band::Load(cells, start))
+    if (!band::Load(cells, start, band::Rules::WithoutTriads))
         return 0;
     Grid first;
     return band::Count(start, limit, first);
