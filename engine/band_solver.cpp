@@ -241,28 +241,28 @@ struct Branch {
 
 constexpr Branch kNoBranch{-1, 0, false, 0};
 
-// A digit's columns in the three bands side by side (band b's at bits 9b
-// .. 9b+8): the layout of a band, with bands for rows and stacks for boxes.
-inline BandBits ColumnsByBand(const Grid& grid, int digit)
-{
-    return ColumnsOf(grid.Of(digit, 0)) | ColumnsOf(grid.Of(digit, 1)) << 9 | ColumnsOf(grid.Of(digit, 2)) << 18;
-}
-
 // How a digit can pair the columns of a stack with the bands (bit 3*band +
-// column of the stack), from its ColumnsByBand.
+// column of the stack), from its columns in the three bands side by side
+// (band b's at bits 9b .. 9b+8). One multiplication gathers the three
+// triples; its other partial products land outside bits 12..20.
 constexpr unsigned StackMatrix(BandBits columnsByBand, int stack)
 {
-    const BandBits inStack = (columnsByBand >> (3 * stack)) & BoxCells(0);
-    return (inStack & 7) | ((inStack >> 6) & 0x38) | ((inStack >> 12) & 0x1C0);
+    const std::uint64_t inStack = (columnsByBand >> (3 * stack)) & BoxCells(0);
+    return static_cast<unsigned>((inStack * 0x1041) >> 12) & 0x1FF;
 }
+static_assert(StackMatrix(BoxCells(0), 0) == 0x1FF && StackMatrix(1u << 26, 2) == 1u << 8 &&
+              StackMatrix(1u << 9, 0) == 1u << 3 && StackMatrix(1u << 5, 1) == 1u << 2);
 
-// The inverse of StackMatrix: a stack matrix -> its columns per band, in
-// the layout of ColumnsByBand for stack 0.
-constexpr BandBits ColumnsOfStackMatrix(unsigned matrix)
-{
-    return (matrix & 7) | (matrix & 0x38) << 6 | (matrix & 0x1C0) << 12;
-}
-static_assert(StackMatrix(ColumnsOfStackMatrix(0x1FF), 0) == 0x1FF && ColumnsOfStackMatrix(0x1FF) == BoxCells(0));
+// Stack matrix -> the columns per band, in the layout above for stack 0,
+// that its permutations use.
+constexpr std::array<BandBits, 512> kStackColumnsUsed = [] {
+    std::array<BandBits, 512> table{};
+    for (unsigned matrix = 0; matrix < 512; ++matrix) {
+        const unsigned pairs = kPermutationPairs[matrix];
+        table[matrix] = (pairs & 7) | (pairs & 0x38) << 6 | (pairs & 0x1C0) << 12;
+    }
+    return table;
+}();
 
 // The band or stack with the fewest pairings left over all digits, and in
 // it the digit with the fewest (two when there is one); the first such line
@@ -815,32 +815,34 @@ inline bool Propagation::Stacks(unsigned digits)
     for (; digits; digits &= digits - 1) {
         const int digit = std::countr_zero(digits);
         const BandBits bands[3] = {grid_.Of(digit, 0), grid_.Of(digit, 1), grid_.Of(digit, 2)};
-        const BandBits twice = ColumnsTwiceOf(bands[0]) | ColumnsTwiceOf(bands[1]) | ColumnsTwiceOf(bands[2]);
-        BandBits columns = ColumnsByBand(grid_, digit);
-        if (ColumnsOf(columns) != kRow)
+        const BandBits columnsIn[3] = {ColumnsOf(bands[0]), ColumnsOf(bands[1]), ColumnsOf(bands[2])};
+        if ((columnsIn[0] | columnsIn[1] | columnsIn[2]) != kRow)
             return false;
+        const BandBits columns = columnsIn[0] | columnsIn[1] << 9 | columnsIn[2] << 18;
         BandBits allowed = 0;
         for (int stack = 0; stack < 3; ++stack) {
-            const std::uint16_t kept = kPairsAndPairings[StackMatrix(columns, stack)];
+            const unsigned matrix = StackMatrix(columns, stack);
+            const std::uint16_t kept = kPairsAndPairings[matrix];
             if (kept == 0)
                 return false;
             grid_.StackPairs[IndexOf(digit, stack)] = kept;
-            allowed |= ColumnsOfStackMatrix(kept & kPairsMask) << (3 * stack);
+            allowed |= kStackColumnsUsed[matrix] << (3 * stack);
         }
-        if (columns & ~allowed) {
+        if (columns & ~allowed)
             for (int band = 0; band < 3; ++band)
                 KeepAt(IndexOf(digit, band), ((allowed >> (9 * band)) & kRow) * kColumnsToBand);
-            columns &= allowed;
-        }
-        // Columns left with one cell: in one band only, and once there.
-        const BandBits inBand[3] = {columns & kRow, (columns >> 9) & kRow, columns >> 18};
-        const BandBits single = (inBand[0] ^ inBand[1] ^ inBand[2]) & ~(inBand[0] & inBand[1] & inBand[2]) & ~twice;
+        // Columns left with one cell, an open one. Bands are propagated when
+        // this runs, so the column of a fixed cell has no other cell left:
+        // the open cells alone tell.
+        const BandBits open[3] = {bands[0] & grid_.Open[0], bands[1] & grid_.Open[1], bands[2] & grid_.Open[2]};
+        const BandBits once[3] = {ColumnsOf(open[0]) & allowed, ColumnsOf(open[1]) & allowed >> 9,
+                                  ColumnsOf(open[2]) & allowed >> 18};
+        const BandBits single = (once[0] ^ once[1] ^ once[2]) & ~(once[0] & once[1] & once[2]) &
+                                ~(ColumnsTwiceOf(open[0]) | ColumnsTwiceOf(open[1]) | ColumnsTwiceOf(open[2]));
         if (!single)
             continue;
         for (int band = 0; band < 3; ++band)
-            for (BandBits cells = grid_.Of(digit, band) & ((single & inBand[band]) * kColumnsToBand) &
-                                  grid_.Open[band];
-                 cells; cells &= cells - 1)
+            for (BandBits cells = open[band] & ((single & once[band]) * kColumnsToBand); cells; cells &= cells - 1)
                 Fix(digit, band, LowestBit(cells));
     }
     return true;
