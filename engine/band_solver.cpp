@@ -831,19 +831,6 @@ inline bool Propagation::Stacks(unsigned digits)
         if (columns & ~allowed)
             for (int band = 0; band < 3; ++band)
                 KeepAt(IndexOf(digit, band), ((allowed >> (9 * band)) & kRow) * kColumnsToBand);
-        // Columns left with one cell, an open one. Bands are propagated when
-        // this runs, so the column of a fixed cell has no other cell left:
-        // the open cells alone tell.
-        const BandBits open[3] = {bands[0] & grid_.Open[0], bands[1] & grid_.Open[1], bands[2] & grid_.Open[2]};
-        const BandBits once[3] = {ColumnsOf(open[0]) & allowed, ColumnsOf(open[1]) & allowed >> 9,
-                                  ColumnsOf(open[2]) & allowed >> 18};
-        const BandBits single = (once[0] ^ once[1] ^ once[2]) & ~(once[0] & once[1] & once[2]) &
-                                ~(ColumnsTwiceOf(open[0]) | ColumnsTwiceOf(open[1]) | ColumnsTwiceOf(open[2]));
-        if (!single)
-            continue;
-        for (int band = 0; band < 3; ++band)
-            for (BandBits cells = open[band] & ((single & once[band]) * kColumnsToBand); cells; cells &= cells - 1)
-                Fix(digit, band, LowestBit(cells));
     }
     return true;
 }

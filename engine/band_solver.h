@@ -17,7 +17,9 @@
 //     box singles). A row left with one cell fixes the digit there: the cell
 //     leaves the other digits, its column leaves the other bands.
 //   - stacks: the same pairing between the three columns and the three bands
-//     of each stack; a column left with one cell fixes the digit there.
+//     of each stack. A column left with one cell needs no rule of its own:
+//     its stack pairs it with that cell's band, which leaves the cell alone
+//     in its box, and the band fixes it.
 //   - cells: an open cell left with one digit fixes that digit.
 //   - triads: the three cells where a row (or a column) meets a box hold
 //     three different digits. Per band, a tally over the nine digits, bit-
