@@ -569,13 +569,6 @@ Choice ChooseCell(const Grid& grid)
     return best;
 }
 
-// Nodes before which a search for completions of its own (SearchWays::Both)
-// leaves the triads out, unless a child had no completion: a search that
-// meets completions straight away, as on most boards with several, is
-// faster without them (counting the several-solutions set, 7 % fewer
-// instructions), while proofs that a subtree has none need them at once.
-constexpr long kNodesWithoutTriads = 8;
-
 // One depth-first search over a propagated grid, held on its own stack so
 // that it can be stopped after some nodes and taken up again.
 class Explorer {
@@ -584,11 +577,8 @@ public:
 
     // `deepChecksAfter`: the nodes after which each node is checked for
     // units that cannot be filled and probed (UnitsCanBeFilled, Probe).
-    // `triads`: whether propagation applies the triads from the first node
-    // on, or only once the search has met a child without a completion or
-    // grown past a few nodes.
-    Explorer(const Grid& root, Way way, const ChildOrder& childOrder, long deepChecksAfter, Rules triads)
-        : way_(way), childOrder_(childOrder), deepChecksAfter_(deepChecksAfter), rules_(triads)
+    Explorer(const Grid& root, Way way, const ChildOrder& childOrder, long deepChecksAfter)
+        : way_(way), childOrder_(childOrder), deepChecksAfter_(deepChecksAfter)
     {
         frames_[0].grid = root;
     }
@@ -623,17 +613,13 @@ public:
             Frame& target = last ? frame : frames_[depth_ + 1];
             if (!last)
                 target.grid = frame.grid;
-            if (nodes_ >= kNodesWithoutTriads)
-                rules_ = Rules::All;
-            Propagation propagation(target.grid, rules_);
+            Propagation propagation(target.grid);
             TakeNextChild(propagation, frame.choice);
             const int level = last ? depth_ : depth_ + 1;
             if (last)
                 --depth_;
-            if (!propagation.Run()) {
-                rules_ = Rules::All;
+            if (!propagation.Run())
                 continue;
-            }
             if (IsComplete(target.grid)) {
                 if (!take(target.grid))
                     return Status::Going;
@@ -731,7 +717,6 @@ private:
     Way way_;
     const ChildOrder& childOrder_;
     long deepChecksAfter_;
-    Rules rules_;
     bool started_ = false;
     int depth_ = 0;
     long nodes_ = 0;
@@ -1114,8 +1099,7 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
     // at once, spares the hundreds of nodes before the deeper checks.
     if (walkTest && !UnitsCanBeFilled(grid))
         return 0;
-    Explorer pairings(grid, Way::Pairings, walkTest ? kTopLeftFirst : kChildOrder, deepChecksAfter,
-                      ways == SearchWays::Both ? Rules::WithoutTriads : Rules::All);
+    Explorer pairings(grid, Way::Pairings, walkTest ? kTopLeftFirst : kChildOrder, deepChecksAfter);
     const bool alone = limit > kMostKeptCompletions;
     const long first = alone ? std::numeric_limits<long>::max() : ways == SearchWays::Both ? kNodesAlone : kNodesPerTurn;
     const bool pairingsOver = pairings.Explore(first, take) == Explorer::Status::Exhausted || !going;
@@ -1125,7 +1109,7 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
         return found;
     // Searches in turns: when any is over, it has met every completion (up
     // to the limit), and the others' are among them.
-    Explorer other(grid, walkTest ? Way::Cells : Way::Places, kChildOrder, deepChecksAfter, Rules::All);
+    Explorer other(grid, walkTest ? Way::Cells : Way::Places, kChildOrder, deepChecksAfter);
     std::optional<Explorer> probing;  // the walk's long tests only
     long nodesGiven = first;  // to the pairings and the other
     for (;;) {
@@ -1134,7 +1118,7 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
         nodesGiven += 2 * kNodesPerTurn;
         if (!over && walkTest && nodesGiven >= kNodesBeforeProbingJoins) {
             if (!probing)
-                probing.emplace(grid, Way::Pairings, kTopLeftFirst, 0, Rules::All);
+                probing.emplace(grid, Way::Pairings, kTopLeftFirst, 0);
             over = probing->Explore(kProbingNodesPerTurn, take) == Explorer::Status::Exhausted || !going;
         }
         if (deepChecked)

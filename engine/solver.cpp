@@ -346,9 +346,9 @@ int CountSolutions(const CellArray& cells, int limit)
     // Load refuses what CheckGivens refuses.
     if (limit <= 0)
         return 0;
-    // The search leaves the triads out until it meets a dead end (Search),
-    // and so does loading: on boards with several completions they seldom
-    // pay for themselves.
+    // Loaded without the triads, which on boards with several completions
+    // seldom pay for themselves there; the search applies them from its
+    // first node on.
     Grid start;
     if (!band::Load(cells, start, band::Rules::WithoutTriads))
         return 0;
