@@ -801,6 +801,14 @@ inline bool Propagation::Stacks(unsigned digits)
         const int digit = std::countr_zero(digits);
         const BandBits bands[3] = {grid_.Of(digit, 0), grid_.Of(digit, 1), grid_.Of(digit, 2)};
         const BandBits columnsIn[3] = {ColumnsOf(bands[0]), ColumnsOf(bands[1]), ColumnsOf(bands[2])};
+        // The stacks depend on nothing else: with the same columns, the same
+        // pairs and nothing to drop.
+        std::uint16_t* seen = &grid_.Columns[IndexOf(digit, 0)];
+        if (columnsIn[0] == seen[0] && columnsIn[1] == seen[9] && columnsIn[2] == seen[18])
+            continue;
+        seen[0] = static_cast<std::uint16_t>(columnsIn[0]);
+        seen[9] = static_cast<std::uint16_t>(columnsIn[1]);
+        seen[18] = static_cast<std::uint16_t>(columnsIn[2]);
         if ((columnsIn[0] | columnsIn[1] | columnsIn[2]) != kRow)
             return false;
         const BandBits columns = columnsIn[0] | columnsIn[1] << 9 | columnsIn[2] << 18;
@@ -863,9 +871,7 @@ inline bool Propagation::NakedSingles(unsigned bands)
 // so they leave the rest of the row (column) and of the box.
 inline bool Propagation::Triads(unsigned bands)
 {
-    BandBits columns[27];  // at IndexOf(digit, band): columns with a candidate
-    for (int index = 0; index < 27; ++index)
-        columns[index] = ColumnsOf(grid_.Candidates[index]);
+    const std::uint16_t* columns = grid_.Columns;  // at IndexOf(digit, band)
     // One tally for four kinds of lanes, 16 bits apart: the row-box pairs
     // of the band (bit 3*row + box) that a digit can and must take, and
     // the columns of the band that it can and must take.
@@ -1007,6 +1013,8 @@ bool Load(const CellArray& cells, Grid& grid, Rules rules)
         return false;
     for (int band = 0; band < 3; ++band)
         grid.Open[band] = kBandCells & ~filled[band];
+    // No set of columns: the first look at each entry finds its columns new.
+    std::fill(std::begin(grid.Columns), std::end(grid.Columns), std::uint16_t{0xFFFF});
     Propagation propagation(grid, rules);
     propagation.MarkAll();
     return propagation.Run();

@@ -96,6 +96,11 @@ struct Grid {
     // At IndexOf(digit, stack): the same for the band-column pairs of the
     // stack (bit 3*band + column of the stack), kept by propagation too.
     std::uint16_t StackPairs[27];
+    // At IndexOf(digit, band): the columns where the digit has a cell in the
+    // band. The stacks keep them, as exact as the rest once propagation
+    // is done, and look again at a digit only when they change; the triads
+    // read them.
+    std::uint16_t Columns[27];
 
     BandBits Of(int digit, int band) const { return Candidates[IndexOf(digit, band)]; }
 };
