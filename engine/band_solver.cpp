@@ -577,8 +577,9 @@ public:
 
     // `deepChecksAfter`: the nodes after which each node is checked for
     // units that cannot be filled and probed (UnitsCanBeFilled, Probe).
-    Explorer(const Grid& root, Way way, const ChildOrder& childOrder, long deepChecksAfter)
-        : way_(way), childOrder_(childOrder), deepChecksAfter_(deepChecksAfter)
+    Explorer(const Grid& root, Way way, const ChildOrder& childOrder, long deepChecksAfter,
+             Rules rules = Rules::All)
+        : way_(way), childOrder_(childOrder), deepChecksAfter_(deepChecksAfter), rules_(rules)
     {
         frames_[0].grid = root;
     }
@@ -613,13 +614,16 @@ public:
             Frame& target = last ? frame : frames_[depth_ + 1];
             if (!last)
                 target.grid = frame.grid;
-            Propagation propagation(target.grid);
+            Propagation propagation(target.grid, rules_);
             TakeNextChild(propagation, frame.choice);
             const int level = last ? depth_ : depth_ + 1;
             if (last)
                 --depth_;
-            if (!propagation.Run())
+            if (!propagation.Run()) {
+                if (++deadEnds_ > deadEndsAllowed_)
+                    return Status::Going;
                 continue;
+            }
             if (IsComplete(target.grid)) {
                 if (!take(target.grid))
                     return Status::Going;
@@ -638,6 +642,9 @@ public:
         }
         return Status::Exhausted;
     }
+
+    // Makes Explore stop (Going) at the dead end after `count` more.
+    void StopAfterDeadEnds(long count) { deadEndsAllowed_ = count; }
 
     // Whether some node was checked and probed.
     bool MadeDeepChecks() const { return nodes_ > deepChecksAfter_; }
@@ -717,6 +724,9 @@ private:
     Way way_;
     const ChildOrder& childOrder_;
     long deepChecksAfter_;
+    Rules rules_;
+    long deadEndsAllowed_ = std::numeric_limits<long>::max();
+    long deadEnds_ = 0;
     bool started_ = false;
     int depth_ = 0;
     long nodes_ = 0;
@@ -1020,6 +1030,15 @@ bool Load(const CellArray& cells, Grid& grid, Rules rules)
     return propagation.Run();
 }
 
+int OpenCandidates(const Grid& grid)
+{
+    int count = 0;
+    for (int band = 0; band < 3; ++band)
+        for (int digit = 0; digit < 9; ++digit)
+            count += CountBits(grid.Of(digit, band) & grid.Open[band]);
+    return count;
+}
+
 bool IsComplete(const Grid& grid)
 {
     return (grid.Open[0] | grid.Open[1] | grid.Open[2]) == 0;
@@ -1134,6 +1153,19 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
         if (over)
             return found;
     }
+}
+
+std::optional<int> CountWithin(const Grid& grid, int limit, long nodes, long deadEnds, Rules rules)
+{
+    if (limit <= 0)
+        return 0;
+    int found = 0;
+    Explorer pairings(grid, Way::Pairings, kChildOrder, std::numeric_limits<long>::max(), rules);
+    pairings.StopAfterDeadEnds(deadEnds);
+    const Explorer::Status status = pairings.Explore(nodes, [&](const Grid&) { return ++found < limit; });
+    if (status == Explorer::Status::Exhausted || found >= limit)
+        return found;
+    return std::nullopt;
 }
 
 int Count(const Grid& grid, int limit, Grid& first, SearchWays ways, bool* deepChecked)

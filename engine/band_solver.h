@@ -72,6 +72,7 @@
 // different grids at the same time.
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/board.h"
 
@@ -151,6 +152,9 @@ private:
 // be completed as far as propagation sees (propagation with `rules`).
 bool Load(const CellArray& cells, Grid& grid, Rules rules = Rules::All);
 
+// How many digits the open cells have left, summed.
+int OpenCandidates(const Grid& grid);
+
 // True when every cell is fixed: a propagated grid is then a completion.
 bool IsComplete(const Grid& grid);
 
@@ -192,6 +196,11 @@ enum class SearchWays { Both, WalkTests, WalkTestsCheckedSoon, AllFromTheStart }
 // enough to make the deeper checks.
 int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways = SearchWays::Both,
            bool* deepChecked = nullptr);
+
+// The number of completions of a propagated grid, up to limit, if a search
+// by pairings alone, propagating with `rules`, settles it within `nodes`
+// nodes and `deadEnds` children without a completion; else nothing.
+std::optional<int> CountWithin(const Grid& grid, int limit, long nodes, long deadEnds, Rules rules);
 
 // The number of completions of a propagated grid, up to limit. When it is
 // at least one, `first` holds the first that the search found.

@@ -56,6 +56,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
 
 #include "engine/band_solver.h"
 #include "engine/first_completion.h"
@@ -71,6 +72,18 @@ using band::Grid;
 // more completions, to skip the walk when there are few, costs more than
 // it saves on boards with several.)
 constexpr int kEnumerationLimit = 2;
+
+// Counting first tries a short search without the triads on boards that
+// loading leaves nearly settled (at most this many digits left in the open
+// cells, summed): there the completions mostly come within a few nodes,
+// and the triads cost more than they save. It gives up after a few nodes
+// or dead ends, and the full search starts over. On the several-solutions
+// set (loading leaves 125 to 152 at the tenth and ninetieth percentiles)
+// counting costs 11 % fewer instructions; the hardest sets, which leave
+// 170 to 250, and the hunted boards do not change.
+constexpr int kNearlySettled = 160;
+constexpr long kQuickCountNodes = 32;
+constexpr long kQuickCountDeadEnds = 3;
 
 // Nodes of the first search in search order, before the solver searches
 // its own way: enough for most boards with several completions, little
@@ -352,6 +365,10 @@ int CountSolutions(const CellArray& cells, int limit)
     Grid start;
     if (!band::Load(cells, start, band::Rules::WithoutTriads))
         return 0;
+    if (!band::IsComplete(start) && band::OpenCandidates(start) <= kNearlySettled)
+        if (const std::optional<int> found = band::CountWithin(start, limit, kQuickCountNodes, kQuickCountDeadEnds,
+                                                               band::Rules::WithoutTriads))
+            return *found;
     Grid first;
     return band::Count(start, limit, first);
 }

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/board_text.h"
@@ -89,7 +91,8 @@ TEST(HuntedBoards, SolveCountAndTheWalkGiveTheTableAnswers)
 // count must take each completion once (AllFromTheStart makes them meet
 // early, and probes every node).
 // Beyond three, one search counts alone, and so does a count by pairings
-// only; all must agree. The boards:
+// only; all must agree, and a count cut short by its budget of nodes or
+// dead ends must say so rather than give a smaller number. The boards:
 // the hunted ones (the turns settle most of them) and two of the hardest
 // published puzzles (unique, over 500 nodes), also with a given removed.
 TEST(HuntedBoards, CountsAgreeWhicheverWayTheSearchGoes)
@@ -110,6 +113,7 @@ TEST(HuntedBoards, CountsAgreeWhicheverWayTheSearchGoes)
     for (const HuntedBoard& hunted : HuntedBoards())
         puzzles.push_back(hunted.puzzle);
 
+    int settledWithin = 0;  // counts of CountWithin that its budget sufficed for
     for (const std::string& puzzle : puzzles) {
         SCOPED_TRACE("board " + puzzle);
         const CellArray givens = CellsFromReadingOrder(puzzle);
@@ -132,8 +136,16 @@ TEST(HuntedBoards, CountsAgreeWhicheverWayTheSearchGoes)
                 for (std::size_t c = 0; c < givens.size(); ++c)
                     ASSERT_TRUE(givens[c] == 0 || givens[c] == completed[c]) << "a given changed";
             }
+            for (const band::Rules rules : {band::Rules::All, band::Rules::WithoutTriads})
+                for (const auto& [nodes, deadEnds] : {std::pair{1L, 1000L}, {32L, 3L}, {2000L, 0L}, {2000L, 2000L}}) {
+                    const std::optional<int> found = band::CountWithin(start, limit, nodes, deadEnds, rules);
+                    ASSERT_TRUE(!found || *found == expected)
+                        << "limit " << limit << ", " << nodes << " nodes, " << deadEnds << " dead ends";
+                    settledWithin += found.has_value();
+                }
         }
     }
+    EXPECT_GT(settledWithin, 1000);
 }
 
 // Solve's walk starts the deeper checks of its later tests early once a
