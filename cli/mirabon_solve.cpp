@@ -449,16 +449,18 @@ int main(int argc, char** argv)
         auto deliver = [&](std::vector<Puzzle>& puzzles, bool mayPause) {
             if (mayPause && puzzles.size() <= kBatchSize)
                 return solver.Submit(puzzles);
-            auto first = puzzles.begin();
-            while (puzzles.end() - first >= static_cast<std::ptrdiff_t>(kBatchSize) ||
-                   (mayPause && first != puzzles.end())) {
-                const auto last = first + std::min<std::ptrdiff_t>(kBatchSize, puzzles.end() - first);
-                std::vector<Puzzle> batch(std::make_move_iterator(first), std::make_move_iterator(last));
-                first = last;
-                if (!solver.Submit(batch))
+            // The first kBatchSize stay where they are and go out whole: only
+            // what follows them moves, into the vector that goes on.
+            while (puzzles.size() >= kBatchSize || (mayPause && !puzzles.empty())) {
+                const auto split = puzzles.begin() + static_cast<std::ptrdiff_t>(std::min(kBatchSize, puzzles.size()));
+                std::vector<Puzzle> rest;
+                rest.reserve(puzzles.capacity());
+                rest.assign(std::make_move_iterator(split), std::make_move_iterator(puzzles.end()));
+                puzzles.erase(split, puzzles.end());
+                if (!solver.Submit(puzzles))
                     return false;
+                puzzles = std::move(rest);
             }
-            puzzles.erase(puzzles.begin(), first);
             return true;
         };
         for (const std::string& file : options.files) {
