@@ -65,10 +65,11 @@
 // node but shrinks the long refutations of subtrees without a completion
 // many times over (a hunted board without any: 7,565 nodes and 9.6 ms
 // before, about 0.3 ms with it). No step changes which completions exist,
-// and nothing cuts a search short.
+// and nothing cuts a search short (CountWithin gives up rather than
+// answer).
 // Nothing is allocated: each of the searches that take turns keeps one
 // Grid per level on the stack (at most 54 levels of pairings and 81 of
-// places or cells, about 36 KB). No state is shared, so threads may search
+// places or cells, about 44 KB). No state is shared, so threads may search
 // different grids at the same time.
 
 #include <cstdint>
