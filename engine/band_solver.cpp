@@ -156,12 +156,6 @@ struct Tally {
 // Columns with a candidate in any row of the band.
 constexpr BandBits ColumnsOf(BandBits bits) { return (bits | bits >> 9 | bits >> 18) & kRow; }
 
-// Columns with candidates in two or more rows of the band.
-constexpr BandBits ColumnsTwiceOf(BandBits bits)
-{
-    return ((bits & bits >> 9) | (bits & bits >> 18) | (bits >> 9 & bits >> 18)) & kRow;
-}
-
 // Entries (bit IndexOf(digit, band)) -> their bands (bit band).
 constexpr unsigned BandsOf(std::uint32_t entries)
 {
@@ -998,7 +992,7 @@ bool Load(const CellArray& cells, Grid& grid, Rules rules)
             givens[IndexOf(value - 1, BandOf(row))] |= CellBit(column, row);
             filled[BandOf(row)] |= CellBit(column, row);
         }
-    // Bits where a row or a box holds two givens of one digit.
+    // Bits where a column, a row or a box holds two givens of one digit.
     BandBits twice = 0;
     for (int digit = 0; digit < 9; ++digit) {
         const BandBits columns[3] = {ColumnsOf(givens[IndexOf(digit, 0)]), ColumnsOf(givens[IndexOf(digit, 1)]),
