@@ -2,6 +2,7 @@
 // program's solver, one output line per puzzle in input order.
 
 #include <getopt.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -425,6 +426,13 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& options)
 
 int main(int argc, char** argv)
 {
+#if defined(__GLIBC__)
+    // Batches come and go by the hundred; with the default padding the heap
+    // shrinks behind each and faults its pages in again for the next
+    // (750 to 1,500 page faults on the 17-clue set on two threads, about
+    // 550 with this).
+    mallopt(M_TOP_PAD, 16 << 20);
+#endif
     Options options;
     if (const std::optional<int> status = ParseArguments(argc, argv, options))
         return *status;
