@@ -208,22 +208,21 @@ bool PuzzleInput::TakeWholeLine(std::string_view line, std::vector<Puzzle>& puzz
     const std::string_view rest = line.substr(kPuzzleLineLength);
     if (!rest.empty() && !IsBlank(rest.front()) && rest != "\r")
         return false;
-    // Two passes without a branch per character, so that the compiler can
-    // vectorise the first: the digits in reading order, then the cells.
-    std::array<std::uint8_t, kPuzzleLineLength> digits;
+    // Without a branch per character: a check that the compiler can
+    // vectorise, then the cells in their column order, each written once.
     unsigned bad = 0;
     for (std::size_t i = 0; i < kPuzzleLineLength; ++i) {
         const auto ch = static_cast<std::uint8_t>(line[i]);
-        const auto value = static_cast<std::uint8_t>(ch - '0');
-        bad |= static_cast<unsigned>(value > 9 && ch != '.');
-        digits[i] = value <= 9 ? value : 0;
+        bad |= static_cast<unsigned>(static_cast<std::uint8_t>(ch - '0') > 9 && ch != '.');
     }
     if (bad != 0)
         return false;
     Puzzle& puzzle = puzzles.emplace_back();
-    for (int row = 0; row < 9; ++row)
-        for (int column = 0; column < 9; ++column)
-            puzzle.Cells[static_cast<std::size_t>(CellIndex(column, row))] = digits[static_cast<std::size_t>(9 * row + column)];
+    for (int column = 0; column < 9; ++column)
+        for (int row = 0; row < 9; ++row) {
+            const auto value = static_cast<std::uint8_t>(line[static_cast<std::size_t>(9 * row + column)] - '0');
+            puzzle.Cells[static_cast<std::size_t>(CellIndex(column, row))] = value <= 9 ? value : 0;
+        }
     ++lineNumber_;
     return true;
 }
