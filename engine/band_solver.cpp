@@ -1026,11 +1026,9 @@ bool Load(const CellArray& cells, Grid& grid, Rules rules)
 
 int OpenCandidates(const Grid& grid)
 {
-    int count = 0;
-    for (int band = 0; band < 3; ++band)
-        for (int digit = 0; digit < 9; ++digit)
-            count += CountBits(grid.Of(digit, band) & grid.Open[band]);
-    return count;
+    // A fixed cell of a propagated grid keeps its own digit and no other.
+    const int fixed = kCellCount - CountBits(grid.Open[0]) - CountBits(grid.Open[1]) - CountBits(grid.Open[2]);
+    return CandidateCount(grid) - fixed;
 }
 
 bool IsComplete(const Grid& grid)

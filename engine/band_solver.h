@@ -153,7 +153,7 @@ private:
 // be completed as far as propagation sees (propagation with `rules`).
 bool Load(const CellArray& cells, Grid& grid, Rules rules = Rules::All);
 
-// How many digits the open cells have left, summed.
+// How many digits the open cells of a propagated grid have left, summed.
 int OpenCandidates(const Grid& grid);
 
 // True when every cell is fixed: a propagated grid is then a completion.

@@ -359,9 +359,9 @@ int CountSolutions(const CellArray& cells, int limit)
     // Load refuses what CheckGivens refuses.
     if (limit <= 0)
         return 0;
-    // Loaded without the triads, which on boards with several completions
-    // seldom pay for themselves there; the search applies them from its
-    // first node on.
+    // Loaded without the triads, which at the root of a board with several
+    // completions seldom pay for themselves; the search applies them from
+    // its first node on.
     Grid start;
     if (!band::Load(cells, start, band::Rules::WithoutTriads))
         return 0;
