@@ -86,6 +86,9 @@ struct RecognisedPuzzle {
     // Status is Found. Givens are taken as written: duplicates in a row,
     // column or box are the solver's business.
     CellArray Cells{};
+    // When Status is Ambiguous: how many different puzzles the text holds,
+    // or 0 when it is one text that can be read in more than one way.
+    std::size_t PuzzleCount = 0;
 };
 
 RecognisedPuzzle RecognisePuzzle(std::string_view text);
