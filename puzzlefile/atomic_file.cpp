@@ -1,8 +1,6 @@
 #include "puzzlefile/atomic_file.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/write_signals.h"
 
 namespace mirabon {
 
@@ -24,41 +23,6 @@ namespace {
 constexpr int kOpenFlags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 constexpr char kTemporaryInfix[] = ".mirabon-save-";
 constexpr int kMostLinksFollowed = 40;
-
-// While it lives, SIGPIPE and SIGXFSZ are held back on this thread, so that a
-// pipe whose reader has gone or the file size limit fails the write with an
-// error instead of ending the program. A signal the write raised is taken
-// off again; one that was pending before stays.
-class WriteSignalsHeld {
-public:
-    WriteSignalsHeld()
-    {
-        ::sigemptyset(&signals_);
-        ::sigaddset(&signals_, SIGPIPE);
-        ::sigaddset(&signals_, SIGXFSZ);
-        ::pthread_sigmask(SIG_BLOCK, &signals_, &saved_);
-        sigset_t pending;
-        ::sigpending(&pending);
-        for (const int number : {SIGPIPE, SIGXFSZ})
-            if (::sigismember(&pending, number))
-                ::sigdelset(&signals_, number);
-    }
-    ~WriteSignalsHeld()
-    {
-        const int savedErrno = errno;
-        const timespec none{};
-        while (!::sigisemptyset(&signals_) && ::sigtimedwait(&signals_, nullptr, &none) > 0) {
-        }
-        ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
-        errno = savedErrno;
-    }
-    WriteSignalsHeld(const WriteSignalsHeld&) = delete;
-    WriteSignalsHeld& operator=(const WriteSignalsHeld&) = delete;
-
-private:
-    sigset_t signals_{};
-    sigset_t saved_{};
-};
 
 // Closes and keeps the first error: a failing close can be the first report
 // of a failed write (network file systems, quotas).
@@ -203,7 +167,7 @@ bool WriteNewFile(const std::string& path, std::string_view bytes)
 
 bool WriteToDescriptor(int fd, std::string_view bytes)
 {
-    const WriteSignalsHeld held;
+    const platform::WriteSignalsHeld held;
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {

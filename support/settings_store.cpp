@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "platform/write_signals.h"
+
 namespace mirabon {
 
 namespace {
@@ -271,6 +273,8 @@ SettingsStatus ReadSettingsStore(SettingsValues& values)
 
 SettingsStatus WriteSettingsStore(const SettingsValues& values)
 {
+    // A file size limit below the file's size fails the save like a full disk.
+    const platform::WriteSignalsHeld held;
     const QString fileName = SettingsFileName();
     const QString directory = QFileInfo(fileName).absolutePath();
     QDir().mkpath(directory);

@@ -361,12 +361,14 @@ TEST_F(SettingsStoreTest, saveOverCorruptFileGivesCleanFile)
 }
 
 // Files above this size cannot be written by this process, root included.
+// SIGXFSZ keeps its default action, which ends the process: the save must
+// hold it back.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
         ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        oldHandler_ = ::signal(SIGXFSZ, SIG_DFL);
         rlimit limit = old_;
         limit.rlim_cur = bytes;
         ::setrlimit(RLIMIT_FSIZE, &limit);
