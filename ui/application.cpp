@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include <QStringList>
 #include <QTimer>
@@ -69,20 +71,31 @@ void Print(std::FILE* stream, const QString& text)
 
 int RunMirabon(int argc, char** argv)
 {
-    // --help and --version are answered before there is an application, so
-    // they need no display.
-    const CommandLine early = ParseCommandLine(ArgumentTexts(argc, argv));
-    if (early.What == CommandLine::Help || early.What == CommandLine::Version) {
-        Print(stdout, early.What == CommandLine::Help ? HelpText() : VersionText());
-        return 0;
-    }
-    Application application(argc, argv);
-    // The toolkit has taken its own options out of argv by now.
+    // The whole command line is judged before there is an application, so
+    // no answer needs a display, and the toolkit is given its own options
+    // only: a file named like one of them, after "--", stays ours.
     const CommandLine line = ParseCommandLine(ArgumentTexts(argc, argv));
-    if (line.What == CommandLine::Unusable) {
+    switch (line.What) {
+    case CommandLine::Help:
+    case CommandLine::Version:
+        Print(stdout, line.What == CommandLine::Help ? HelpText() : VersionText());
+        return 0;
+    case CommandLine::Unusable:
         Print(stderr, "mirabon: " + line.Error + "\n");
         return 2;
+    case CommandLine::Run:
+        break;
     }
+    std::vector<std::string> toolkitArguments;
+    for (const QString& argument : line.ToolkitArguments)
+        toolkitArguments.push_back(platform::PathBytes(argument));
+    std::vector<char*> toolkitArgv;
+    for (std::string& argument : toolkitArguments)
+        toolkitArgv.push_back(argument.data());
+    toolkitArgv.push_back(nullptr);
+    int toolkitArgc = static_cast<int>(toolkitArguments.size());
+
+    Application application(toolkitArgc, toolkitArgv.data());
     try {
         MainWindow window;
         window.show();

@@ -1,53 +1,90 @@
 #include "ui/command_line.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
-#include <QCommandLineParser>
 
 #include "platform/qt/path_text.h"
 
 namespace mirabon::ui {
 
-CommandLine ParseCommandLine(const QStringList& arguments)
-{
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help(QStringList{"h", "help"});
-    const QCommandLineOption version("version");
-    parser.addOption(help);
-    parser.addOption(version);
-    // Unknown options do not stop the parse: --help after one still counts.
-    const bool parsed = parser.parse(arguments);
-    if (parser.isSet(help))
-        return {CommandLine::Help, {}, {}};
-    if (parser.isSet(version))
-        return {CommandLine::Version, {}, {}};
+namespace {
 
-    const QString tryHelp = QString::fromUtf8("\n詳しくは「mirabon --help」を見てください。");
-    if (!parsed) {
-        const QStringList unknown = parser.unknownOptionNames();
-        if (unknown.isEmpty())
-            return {CommandLine::Unusable,
-                    {},
-                    QString::fromUtf8("引数が正しくありません（") + parser.errorText() +
-                        QString::fromUtf8("）") + tryHelp};
-        const QString name = unknown.front();
-        return {CommandLine::Unusable,
-                {},
-                QString::fromUtf8("不明なオプションです: ") + (name.size() == 1 ? "-" : "--") + name +
-                    tryHelp};
-    }
-    const QStringList files = parser.positionalArguments();
-    if (files.size() > 1)
-        return {CommandLine::Unusable, {}, QString::fromUtf8("ファイルは一つだけ指定できます") + tryHelp};
-    if (files.isEmpty())
-        return {CommandLine::Run, {}, {}};
+// The toolkit's options, as QGuiApplication, QApplication and the X11 and
+// Wayland platforms take them; "--name" is taken like "-name".
+const char* const kToolkitOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+    "qwindowtitle", "session", "display", "geometry", "name", "title", "style", "stylesheet",
+};
+const char* const kToolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+const char* const kToolkitOptionsWithJoinedValue[] = {"style=", "stylesheet=", "qmljsdebugger="};
+
+bool IsOneOf(const QString& name, const auto& names)
+{
+    return std::any_of(std::begin(names), std::end(names),
+                       [&name](const char* candidate) { return name == QLatin1String(candidate); });
+}
+
+bool StartsWithOneOf(const QString& name, const auto& prefixes)
+{
+    return std::any_of(std::begin(prefixes), std::end(prefixes),
+                       [&name](const char* prefix) { return name.startsWith(QLatin1String(prefix)); });
+}
+
+QString Absolute(const QString& file)
+{
     // The read history outlives this working directory.
     std::error_code error;
-    const std::filesystem::path absolute =
-        std::filesystem::absolute(platform::PathBytes(files.front()), error);
-    return {CommandLine::Run, error ? files.front() : platform::PathText(absolute.native()), {}};
+    const std::filesystem::path absolute = std::filesystem::absolute(platform::PathBytes(file), error);
+    return error ? file : platform::PathText(absolute.native());
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments)
+{
+    CommandLine line;
+    line.ToolkitArguments.push_back(arguments.value(0));
+    QStringList files;
+    QString unusable;
+    bool onlyFiles = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (onlyFiles || !argument.startsWith('-') || argument == "-") {
+            files.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            onlyFiles = true;
+            continue;
+        }
+        const QString name = argument.mid(argument.startsWith("--") ? 2 : 1);
+        if (name == "h" || name == "help")
+            return {CommandLine::Help, {}, {}, {}};
+        if (name == "version")
+            return {CommandLine::Version, {}, {}, {}};
+        if (IsOneOf(name, kToolkitFlags) || StartsWithOneOf(name, kToolkitOptionsWithJoinedValue)) {
+            line.ToolkitArguments.push_back(argument);
+        } else if (IsOneOf(name, kToolkitOptionsWithValue)) {
+            line.ToolkitArguments.push_back(argument);
+            if (i + 1 < arguments.size())
+                line.ToolkitArguments.push_back(arguments[++i]);
+            else if (unusable.isEmpty())
+                unusable = QString::fromUtf8("オプション %1 に値がありません").arg(argument);
+        } else if (unusable.isEmpty()) {
+            unusable = QString::fromUtf8("不明なオプションです: ") + argument;
+        }
+    }
+    // Checked only now: --help and --version after a bad argument still count.
+    if (unusable.isEmpty() && files.size() > 1)
+        unusable = QString::fromUtf8("ファイルは一つだけ指定できます");
+    if (!unusable.isEmpty())
+        return {CommandLine::Unusable, {}, unusable + QString::fromUtf8("\n詳しくは「mirabon --help」を見てください。"), {}};
+    if (!files.isEmpty())
+        line.File = Absolute(files.front());
+    return line;
 }
 
 QString HelpText()

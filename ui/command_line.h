@@ -16,13 +16,18 @@ struct CommandLine {
     Action What = Run;
     QString File;  // made absolute
     QString Error;
+    // The toolkit's own options with their values (-platform offscreen,
+    // -style=fusion, -reverse, ...), the program's name first: all that the
+    // application object is given.
+    QStringList ToolkitArguments;
 };
 
-// The arguments, the program's name first, as PathText gives them. --help
-// (-h) and --version win over everything else, so they can be answered
-// before the toolkit has taken out its own options (-platform, -style, ...)
-// and without a display; the other verdicts hold only for what is left
-// after it has. Single-dash words are whole options ("-help" is --help).
+// The arguments, the program's name first, as PathText gives them. The
+// whole command line is judged here, before the toolkit starts, so that no
+// verdict needs a display. --help (-h) and --version win over everything
+// else. Single-dash words are whole options ("-help" is --help), and the
+// toolkit's options are known by name. After "--" every argument is a file
+// name, whatever it looks like.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 QString HelpText();
