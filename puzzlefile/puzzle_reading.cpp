@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "platform/file_system.h"
 #include "puzzlefile/puzzle_recogniser.h"
@@ -12,49 +13,94 @@ namespace mirabon {
 
 namespace {
 
-// Up to one byte past the recogniser's limit, so that a longer file shows.
-// False when the file cannot be opened.
-bool ReadHead(const std::string& path, std::string& head)
-{
-    const int fd = platform::OpenRegularFileForReading(path);
-    if (fd < 0)
-        return false;
-    head.resize(kRecogniserTextLimit + 1);
-    std::size_t size = 0;
-    while (size < head.size()) {
-        const ssize_t got = ::read(fd, head.data() + size, head.size() - size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)  // a read error counts as the end of the file
-            break;
-        size += static_cast<std::size_t>(got);
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path) : fd_(platform::OpenRegularFileForReading(path)) {}
+    ~OpenFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
     }
-    ::close(fd);
-    head.resize(size);
-    return true;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Up to size bytes, fewer only at the end of the file; a read error
+    // counts as the end.
+    std::string Read(std::size_t size)
+    {
+        std::string bytes(size, '\0');
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::read(fd_, bytes.data() + got, size - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        bytes.resize(got);
+        return bytes;
+    }
+
+private:
+    int fd_;
+};
+
+// The text format's reading of the head, then of the rest of the file.
+void ReadTextFormat(std::string_view head, OpenFile& file, CellArray& cells)
+{
+    PuzzleTextReader reader(cells);
+    reader.Feed(head);
+    constexpr std::size_t kChunk = 64 * 1024;
+    while (!reader.Done()) {
+        const std::string bytes = file.Read(kChunk);
+        reader.Feed(bytes);
+        if (bytes.size() < kChunk)
+            break;
+    }
+    reader.Finish();
 }
 
-PuzzleFileRead AsTextFormat(const std::string& path, Board& board)
+void PutCells(const CellArray& cells, Board& board)
 {
-    return TextfileToBoard(path, board) ? PuzzleFileRead::TextFormat : PuzzleFileRead::NotOpened;
+    ClearBoard(board);
+    board.Cells = cells;
 }
 
 }  // namespace
 
-PuzzleFileRead ReadPuzzleFile(const std::string& path, Board& board)
+PuzzleFileResult ReadPuzzleFile(const std::string& path, Board& board, FileWithoutPuzzle withoutPuzzle)
 {
-    std::string head;
-    if (!ReadHead(path, head))
-        return PuzzleFileRead::NotOpened;
-    if (head.size() > kRecogniserTextLimit || head.find('\t') != std::string::npos)
-        return AsTextFormat(path, board);
+    OpenFile file(path);
+    if (!file.IsOpen())
+        return {PuzzleFileRead::NotOpened};
+    // One byte past the recogniser's limit, so that it knows the text goes on.
+    const std::string head = file.Read(kRecogniserTextLimit + 1);
+    const std::string_view looked = std::string_view(head).substr(0, kRecogniserTextLimit);
+    const bool refuse = withoutPuzzle == FileWithoutPuzzle::Refuse;
+    if (refuse && looked.find('\0') != std::string_view::npos)
+        return {PuzzleFileRead::NoPuzzle};
 
-    const RecognisedPuzzle puzzle = RecognisePuzzle(head);
-    if (puzzle.Status != Recognition::Found)
-        return AsTextFormat(path, board);
-    ClearBoard(board);
-    board.Cells = puzzle.Cells;
-    return PuzzleFileRead::Recognised;
+    CellArray cells{};
+    if (looked.find('\t') == std::string_view::npos) {
+        const RecognisedPuzzle puzzle = RecognisePuzzle(head);
+        switch (puzzle.Status) {
+        case Recognition::Found:
+            PutCells(puzzle.Cells, board);
+            return {PuzzleFileRead::Recognised};
+        case Recognition::Ambiguous:
+            return {PuzzleFileRead::SeveralPuzzles, puzzle.PuzzleCount};
+        case Recognition::NoPuzzle:
+            if (refuse)
+                return {PuzzleFileRead::NoPuzzle};
+            break;
+        }
+    }
+    ReadTextFormat(head, file, cells);
+    PutCells(cells, board);
+    return {PuzzleFileRead::TextFormat};
 }
 
 }  // namespace mirabon

@@ -241,7 +241,7 @@ void MainWindow::paste()
 
 void MainWindow::openPuzzleFile(const QString& path)
 {
-    if (readFileDialog_->readPuzzleFile(path))
+    if (readFileDialog_->readPuzzleFile(path, FileWithoutPuzzle::Refuse))
         boardChanged();
     update();
 }

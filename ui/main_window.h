@@ -40,9 +40,10 @@ public:
     ReadFileDialog* readFileDialog() const { return readFileDialog_; }
     WriteFileDialog* writeFileDialog() const { return writeFileDialog_; }
 
-    // Reads the file as the read dialog's OK does (on success its path goes
-    // to the top of the read history and into the dialog's text), then
-    // redraws whatever happened.
+    // Reads a dropped file or the file argument as the read dialog's OK
+    // does (on success its path goes to the top of the read history and into
+    // the dialog's text), but a file without a puzzle is refused with a
+    // message, the board untouched. Redraws whatever happened.
     void openPuzzleFile(const QString& path);
 
 public slots:

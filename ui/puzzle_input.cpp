@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QMimeData>
+#include <QStringDecoder>
 
 #include "platform/messages.h"
 #include "platform/qt/path_text.h"
@@ -10,19 +11,24 @@
 
 namespace mirabon::ui {
 
+std::string SeveralPuzzlesMessage(const std::string& where, std::size_t puzzleCount)
+{
+    const std::string count = puzzleCount == 0 ? "" : "（" + std::to_string(puzzleCount) + " 個）";
+    return where + "に複数のパズル" + count + "があります";
+}
+
 bool PutPuzzleText(const QString& text, PuzzleSource source, Board& board)
 {
     // The recogniser looks at its first kRecogniserTextLimit bytes only, which
-    // come from at most that many characters.
-    const QByteArray bytes = text.left(static_cast<qsizetype>(kRecogniserTextLimit)).toUtf8();
+    // come from at most that many characters; one more shows that the text
+    // goes on.
+    const QByteArray bytes = text.left(static_cast<qsizetype>(kRecogniserTextLimit) + 1).toUtf8();
     const RecognisedPuzzle puzzle = RecognisePuzzle(std::string_view(bytes.constData(), bytes.size()));
     if (puzzle.Status != Recognition::Found) {
-        const bool clipboard = source == PuzzleSource::Clipboard;
-        const bool several = puzzle.Status == Recognition::Ambiguous;
-        const char* message = clipboard ? (several ? "クリップボードに複数のパズルがあります"
-                                                   : "クリップボードにパズルがありません")
-                                        : (several ? "ドロップされたテキストに複数のパズルがあります"
-                                                   : "ドロップされたテキストにパズルがありません");
+        const std::string where = source == PuzzleSource::Clipboard ? "クリップボード" : "ドロップされたテキスト";
+        const std::string message = puzzle.Status == Recognition::Ambiguous
+                                        ? SeveralPuzzlesMessage(where, puzzle.PuzzleCount)
+                                        : where + "にパズルがありません";
         platform::MessageBox(message, "エラー", platform::MB_ICONERROR);
         return false;
     }
@@ -34,23 +40,76 @@ bool PutPuzzleText(const QString& text, PuzzleSource source, Board& board)
 
 namespace {
 
-// The bytes of the name of the first local file in a text/uri-list; QUrl
-// would put U+FFFD for the bytes of a name that are not UTF-8.
+// The path of a local file named by an absolute file URI ("file:///p",
+// "file://localhost/p", "file:/p"), as the bytes of its name; QUrl would put
+// U+FFFD for the bytes of a name that are not UTF-8. Nothing for another
+// machine's file, a relative URI or any other scheme.
+std::optional<QByteArray> LocalPath(const QByteArray& uri)
+{
+    if (!uri.toLower().startsWith("file:"))
+        return std::nullopt;
+    QByteArray path = uri.mid(5);
+    // A query or a fragment is no part of a file's name; a "#" or "?" in the
+    // name comes percent-encoded.
+    const qsizetype end = path.indexOf('#') < 0 ? path.indexOf('?')
+                          : path.indexOf('?') < 0 ? path.indexOf('#')
+                                                  : std::min(path.indexOf('#'), path.indexOf('?'));
+    if (end >= 0)
+        path.truncate(end);
+    if (path.startsWith("//")) {
+        const qsizetype slash = path.indexOf('/', 2);
+        const QByteArray host = path.mid(2, slash < 0 ? -1 : slash - 2);
+        if (slash < 0 || !(host.isEmpty() || host.toLower() == "localhost"))
+            return std::nullopt;
+        path = path.mid(slash);
+    }
+    if (!path.startsWith('/'))
+        return std::nullopt;
+    return QByteArray::fromPercentEncoding(path);
+}
+
+// The first local file of a text/uri-list; its lines starting with "#" are
+// comments.
 std::optional<QByteArray> FirstLocalFile(const QByteArray& uriList)
 {
     for (const QByteArray& entry : uriList.split('\n')) {
         const QByteArray uri = entry.trimmed();
-        if (!uri.toLower().startsWith("file:"))
+        if (uri.isEmpty() || uri.startsWith('#'))
             continue;
-        QByteArray path = uri.mid(5);
-        if (path.startsWith("//")) {
-            const qsizetype slash = path.indexOf('/', 2);
-            const QByteArray host = path.mid(2, slash - 2);
-            if (slash < 0 || !(host.isEmpty() || host == "localhost"))
-                continue;  // a file of another machine
-            path = path.mid(slash);
+        if (std::optional<QByteArray> path = LocalPath(uri))
+            return path;
+    }
+    return std::nullopt;
+}
+
+bool NamesAnyUri(const QByteArray& uriList)
+{
+    for (const QByteArray& entry : uriList.split('\n')) {
+        const QByteArray uri = entry.trimmed();
+        if (!uri.isEmpty() && !uri.startsWith('#'))
+            return true;
+    }
+    return false;
+}
+
+// The first plain text the drop offers, "text/plain" with or without a
+// charset (UTF-8 when none is named), decoded; nothing when no offered
+// charset is known.
+std::optional<QString> PlainText(const QMimeData& data)
+{
+    for (const QString& format : data.formats()) {
+        const QStringList parts = format.split(';');
+        if (parts.front().trimmed().compare("text/plain", Qt::CaseInsensitive) != 0)
+            continue;
+        QString charset = "UTF-8";
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const QString parameter = parts[i].trimmed();
+            if (parameter.startsWith("charset=", Qt::CaseInsensitive))
+                charset = parameter.mid(8).remove('"');
         }
-        return QByteArray::fromPercentEncoding(path);
+        QStringDecoder decoder(charset.toLatin1().constData());
+        if (decoder.isValid())
+            return decoder.decode(data.data(format));
     }
     return std::nullopt;
 }
@@ -59,11 +118,15 @@ std::optional<QByteArray> FirstLocalFile(const QByteArray& uriList)
 
 DroppedPuzzle DroppedPuzzleOf(const QMimeData& data)
 {
-    if (const std::optional<QByteArray> path = FirstLocalFile(data.data("text/uri-list")))
+    const QByteArray uriList = data.data("text/uri-list");
+    if (const std::optional<QByteArray> path = FirstLocalFile(uriList))
         return {DroppedPuzzle::File, platform::PathText(std::string_view(path->constData(), path->size()))};
-    // Not hasText(), which also takes the text of a web link.
-    if (data.hasFormat("text/plain"))
-        return {DroppedPuzzle::Text, data.text()};
+    // Links and other machines' files are refused, with the text that names
+    // them; that is also why this is not hasText().
+    if (NamesAnyUri(uriList))
+        return {};
+    if (const std::optional<QString> text = PlainText(data))
+        return {DroppedPuzzle::Text, *text};
     return {};
 }
 

@@ -2,6 +2,9 @@
 // Puzzles that come in as text (the clipboard, dropped text) or as a dropped
 // file, in any form the recogniser knows (puzzlefile/puzzle_recogniser.h).
 
+#include <cstddef>
+#include <string>
+
 #include <QString>
 
 #include "engine/board.h"
@@ -14,13 +17,19 @@ namespace mirabon::ui {
 // the text holds no puzzle.
 enum class PuzzleSource { Clipboard, Drop };
 
+// "<where>に複数のパズルがあります", with the number of puzzles when it is
+// known (not 0).
+std::string SeveralPuzzlesMessage(const std::string& where, std::size_t puzzleCount);
+
 // Puts the one puzzle found in the text on the board: its cells, mode
 // Editing, no cell selected; PreSolveCopy stays. When the text holds no
 // puzzle, or more than one, an error box says so and the board is untouched.
 // True when the board changed.
 bool PutPuzzleText(const QString& text, PuzzleSource source, Board& board);
 
-// What a drop brings: the first local file it names, else its text.
+// What a drop brings: the first local file it names, else its text. A drop
+// that names files only of other machines, or by relative or web addresses,
+// brings nothing.
 struct DroppedPuzzle {
     enum Kind { Nothing, File, Text };
     Kind What = Nothing;

@@ -6,10 +6,10 @@
 #include <QStyle>
 
 #include "platform/messages.h"
-#include "puzzlefile/puzzle_reading.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/path_dialog.h"
+#include "ui/puzzle_input.h"
 
 namespace mirabon::ui {
 
@@ -50,11 +50,22 @@ ReadFileDialog::ReadFileDialog(Board& board, QWidget* parent) : PathDialog(paren
     connect(viewButton_, &QPushButton::clicked, this, &PathDialog::viewFile);
 }
 
-bool ReadFileDialog::readPuzzleFile(const QString& path)
+bool ReadFileDialog::readPuzzleFile(const QString& path, FileWithoutPuzzle withoutPuzzle)
 {
-    if (ReadPuzzleFile(PathBytes(path), board_) == PuzzleFileRead::NotOpened) {
+    const PuzzleFileResult read = ReadPuzzleFile(PathBytes(path), board_, withoutPuzzle);
+    switch (read.Status) {
+    case PuzzleFileRead::NotOpened:
         platform::MessageBox("ファイルを開けません", "ファイルオープン　エラー", platform::MB_ICONWARNING);
         return false;
+    case PuzzleFileRead::SeveralPuzzles:
+        platform::MessageBox(SeveralPuzzlesMessage("ファイル", read.PuzzleCount), "エラー", platform::MB_ICONERROR);
+        return false;
+    case PuzzleFileRead::NoPuzzle:
+        platform::MessageBox("ファイルにパズルがありません", "エラー", platform::MB_ICONERROR);
+        return false;
+    case PuzzleFileRead::TextFormat:
+    case PuzzleFileRead::Recognised:
+        break;
     }
     moveToTopOfHistory(path);
     return true;
@@ -62,7 +73,7 @@ bool ReadFileDialog::readPuzzleFile(const QString& path)
 
 void ReadFileDialog::readFile()
 {
-    if (readPuzzleFile(path()))
+    if (readPuzzleFile(path(), FileWithoutPuzzle::ReadAsTextFormat))
         accept();
 }
 

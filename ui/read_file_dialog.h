@@ -4,6 +4,7 @@
 // uses; its path text and history last as long as the program runs.
 
 #include "engine/board.h"
+#include "puzzlefile/puzzle_reading.h"
 #include "ui/path_dialog.h"
 
 class QGroupBox;
@@ -18,10 +19,11 @@ public:
     explicit ReadFileDialog(Board& board, QWidget* parent = nullptr);
 
     // Reads the file at path into the board (puzzlefile/puzzle_reading.h).
-    // On failure a warning, and the text, the history and the board stay as
-    // they were; on success the path moves to the top of the history and
-    // becomes the text. True on success.
-    bool readPuzzleFile(const QString& path);
+    // On failure (not opened, several puzzles, no puzzle where that is
+    // refused) a message box says why, and the text, the history and the
+    // board stay as they were; on success the path moves to the top of the
+    // history and becomes the text. True on success.
+    bool readPuzzleFile(const QString& path, FileWithoutPuzzle withoutPuzzle);
 
 public slots:
     // Reads the file named by the text; on success the dialog closes, on

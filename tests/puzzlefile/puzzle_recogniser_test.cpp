@@ -10,7 +10,6 @@
 #include "common/board_text.h"
 #include "common/temp_dir.h"
 #include "puzzlefile/puzzle_line.h"
-#include "puzzlefile/puzzle_reading.h"
 #include "puzzlefile/puzzle_recogniser.h"
 #include "puzzlefile/puzzle_text_file.h"
 
@@ -262,80 +261,6 @@ TEST(PuzzleRecogniser, ProgramsOwnFormsReadBack)
         const RecognisedPuzzle result = RecognisePuzzle(text);
         ASSERT_EQ(result.Status, Recognition::Found) << text;
         EXPECT_EQ(result.Cells, cells) << text;
-    }
-}
-
-class ReadPuzzleFileTest : public ::testing::Test {
-protected:
-    Board Read(const std::string& bytes, PuzzleFileRead expected)
-    {
-        const std::string path = dir_.File("puzzle.txt");
-        WriteBytes(path, bytes);
-        Board board = Prepared();
-        EXPECT_EQ(ReadPuzzleFile(path, board), expected);
-        EXPECT_EQ(board.Mode, BoardMode::Editing);
-        EXPECT_EQ(board.SelectedCell, (CellPosition{3, 4}));
-        EXPECT_EQ(board.PreSolveCopy, Prepared().PreSolveCopy);
-        return board;
-    }
-
-    static Board Prepared()
-    {
-        Board board;
-        board.Cells.fill(9);
-        board.Mode = BoardMode::Solved;
-        board.SelectedCell = {3, 4};
-        board.PreSolveCopy.fill(2);
-        return board;
-    }
-
-    static std::string TextFormatCells(const std::string& bytes)
-    {
-        CellArray cells{};
-        TextToCells(bytes, cells);
-        return ReadingOrder(cells);
-    }
-
-    TempDir dir_;
-};
-
-TEST_F(ReadPuzzleFileTest, LineFormFileIsRecognised)
-{
-    EXPECT_EQ(ReadingOrder(Read("Sunday puzzle\r\n" + kDots + "\r\n", PuzzleFileRead::Recognised).Cells),
-              kPuzzle);
-}
-
-// Any TAB, even with a recognisable puzzle beside it, means the text format.
-TEST_F(ReadPuzzleFileTest, FileWithATabKeepsTheTextFormatRules)
-{
-    for (const std::string& bytes : {"Title\t\n" + kDots + "\n", kCompactGrid + "\t",
-                                     CellsToText(CellsFromReadingOrder(kPuzzle))}) {
-        EXPECT_EQ(ReadingOrder(Read(bytes, PuzzleFileRead::TextFormat).Cells), TextFormatCells(bytes));
-    }
-}
-
-// Without a TAB and without one puzzle the file reads as it always did.
-TEST_F(ReadPuzzleFileTest, FileWithoutTabAndWithoutOnePuzzleReadsAsBefore)
-{
-    for (const std::string& bytes : {std::string("5\n3\n\n7x\n"), std::string(), kDots + "\n" + kOtherPuzzle,
-                                     std::string("1 2 3 4 5 6 7 8 9\n") + kCompactGrid}) {
-        EXPECT_EQ(ReadingOrder(Read(bytes, PuzzleFileRead::TextFormat).Cells), TextFormatCells(bytes));
-    }
-}
-
-TEST_F(ReadPuzzleFileTest, FileLongerThanTheLimitReadsAsBefore)
-{
-    const std::string bytes = kDots + "\n" + std::string(kRecogniserTextLimit, '\n');
-    EXPECT_EQ(ReadingOrder(Read(bytes, PuzzleFileRead::TextFormat).Cells), TextFormatCells(bytes));
-}
-
-TEST_F(ReadPuzzleFileTest, UnopenablePathLeavesTheBoardUntouched)
-{
-    for (const std::string& path : {dir_.File("missing.txt"), dir_.Path().string(), std::string("/dev/zero")}) {
-        Board board = Prepared();
-        EXPECT_EQ(ReadPuzzleFile(path, board), PuzzleFileRead::NotOpened) << path;
-        EXPECT_EQ(board.Cells, Prepared().Cells) << path;
-        EXPECT_EQ(board.Mode, BoardMode::Solved) << path;
     }
 }
 

@@ -170,7 +170,7 @@ private slots:
         QTest::newRow("program's own text") << QString(mirabon::testing::kWorkedPuzzleText) << QKeySequence("Ctrl+V") << WorkedDigits() << "";
         QTest::newRow("no puzzle") << "shopping: eggs, milk" << QKeySequence("Ctrl+V") << "" << "クリップボードにパズルがありません";
         QTest::newRow("empty clipboard") << "" << QKeySequence("Shift+Ins") << "" << "クリップボードにパズルがありません";
-        QTest::newRow("two puzzles") << QString(kWorkedPuzzle) + "\n" + kOtherPuzzle << QKeySequence("Ctrl+V") << "" << "クリップボードに複数のパズルがあります";
+        QTest::newRow("two puzzles") << QString(kWorkedPuzzle) + "\n" + kOtherPuzzle << QKeySequence("Ctrl+V") << "" << "クリップボードに複数のパズル（2 個）があります";
         // clang-format on
     }
     void paste()
@@ -212,25 +212,35 @@ private slots:
     }
 
     // A dropped file is read as by the read dialog's OK, in the text format or another form,
-    // and its path goes to the top of the read history and into the dialog's text; one that
-    // cannot be read gives the read dialog's warning and changes nothing.
+    // and its path goes to the top of the read history and into the dialog's text. One that
+    // cannot be read, or holds no puzzle or several, gives a message and changes nothing: not
+    // the board, not the history.
     void dropAFile_data()
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QByteArray>("content");  // empty: no file
-        QTest::addColumn<QString>("cells");
+        QTest::addColumn<QByteArray>("uriSuffix");
+        QTest::addColumn<QString>("cells");  // empty: the board stays
+        QTest::addColumn<QString>("message");
+        const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20);
         // clang-format off
-        QTest::newRow("text format") << QByteArray("a.txt") << QByteArray(mirabon::testing::kWorkedPuzzleText) << WorkedDigits();
-        QTest::newRow("line form") << QByteArray("line.txt") << QByteArray(kWorkedPuzzle) + " #1 easy\n" << WorkedDigits();
-        QTest::newRow("forum grid, name not UTF-8") << QByteArray("grid\xff.txt") << kForumPost.toUtf8() << WorkedDigits();
-        QTest::newRow("missing file") << QByteArray("missing.txt") << QByteArray() << QString();
+        QTest::newRow("text format") << QByteArray("a.txt") << QByteArray(mirabon::testing::kWorkedPuzzleText) << QByteArray() << WorkedDigits() << "";
+        QTest::newRow("line form") << QByteArray("line.txt") << QByteArray(kWorkedPuzzle) + " #1 easy\n" << QByteArray() << WorkedDigits() << "";
+        QTest::newRow("forum grid, name not UTF-8") << QByteArray("grid\xff.txt") << kForumPost.toUtf8() << QByteArray() << WorkedDigits() << "";
+        QTest::newRow("a fragment is no part of the name") << QByteArray("frag.txt") << QByteArray(kWorkedPuzzle) << QByteArray("#top") << WorkedDigits() << "";
+        QTest::newRow("missing file") << QByteArray("missing.txt") << QByteArray() << QByteArray() << QString() << "ファイルを開けません";
+        QTest::newRow("prose") << QByteArray("letter.txt") << QByteArray("Dear reader,\nsee you at 10:00.\n") << QByteArray() << QString() << "ファイルにパズルがありません";
+        QTest::newRow("a picture") << QByteArray("photo.png") << png << QByteArray() << QString() << "ファイルにパズルがありません";
+        QTest::newRow("two puzzles") << QByteArray("two.txt") << QByteArray(kWorkedPuzzle) + "\n" + kOtherPuzzle.toUtf8() + "\n" << QByteArray() << QString() << "ファイルに複数のパズル（2 個）があります";
         // clang-format on
     }
     void dropAFile()
     {
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, content);
+        QFETCH(QByteArray, uriSuffix);
         QFETCH(QString, cells);
+        QFETCH(QString, message);
         const std::string path = dir->File(name.toStdString());
         const QString pathText = mirabon::platform::PathText(path);
         if (!content.isEmpty())
@@ -243,7 +253,7 @@ private slots:
         // As a file manager sends it: the name's bytes percent-encoded, CR LF.
         RawDropData data;
         data.SetRaw("text/uri-list", "# dragged\r\nhttps://example.org/puzzle.txt\r\nfile://" +
-                                         QByteArray::fromStdString(path).toPercentEncoding("/") +
+                                         QByteArray::fromStdString(path).toPercentEncoding("/") + uriSuffix +
                                          "\r\nfile:///tmp/second.txt\r\n");
         data.SetRaw("text/plain", "not read: the file comes first");
         ModalSteps boxes;
@@ -253,9 +263,10 @@ private slots:
         if (cells.isEmpty()) {
             QTRY_VERIFY(boxes.AllDone());
             QCOMPARE(boxes.Boxes.size(), std::size_t{1});
-            QCOMPARE(boxes.Boxes[0].Title, QString("ファイルオープン　エラー"));
-            QCOMPARE(boxes.Boxes[0].Text, QString("ファイルを開けません"));
+            QCOMPARE(boxes.Boxes[0].Title, QString(content.isEmpty() ? "ファイルオープン　エラー" : "エラー"));
+            QCOMPARE(boxes.Boxes[0].Text, message);
             QVERIFY(shownBoard().Cells == before.Cells);
+            QCOMPARE(shownBoard().Mode, BoardMode::Solved);
             QCOMPARE(Items(history), QStringList({"old", pathText}));
             QCOMPARE(history.currentText(), QString("typed"));
         } else {
@@ -305,24 +316,29 @@ private slots:
         QCOMPARE(Items(PathBox(window->readFileDialog())), QStringList({QString::fromStdString(path)}));
     }
 
-    // Dropped text is taken like the clipboard's, with its own message.
+    // Dropped text is taken like the clipboard's, with its own message, whatever charset the
+    // plain text names.
     void dropText_data()
     {
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("message");
         // clang-format off
-        QTest::newRow("forum grid") << kForumPost << "";
-        QTest::newRow("no puzzle") << "hello" << "ドロップされたテキストにパズルがありません";
-        QTest::newRow("two puzzles") << kOtherPuzzle + " " + kWorkedPuzzle << "ドロップされたテキストに複数のパズルがあります";
+        QTest::newRow("forum grid") << "text/plain" << kForumPost.toUtf8() << "";
+        QTest::newRow("UTF-8 named") << "text/plain;charset=utf-8" << kForumPost.toUtf8() << "";
+        QTest::newRow("UTF-16 named") << "text/plain; charset=\"UTF-16LE\"" << QByteArray(reinterpret_cast<const char*>(kForumPost.utf16()), kForumPost.size() * 2) << "";
+        QTest::newRow("no puzzle") << "text/plain" << QByteArray("hello") << "ドロップされたテキストにパズルがありません";
+        QTest::newRow("two puzzles") << "text/plain" << (kOtherPuzzle + " " + kWorkedPuzzle).toUtf8() << "ドロップされたテキストに複数のパズル（2 個）があります";
         // clang-format on
     }
     void dropText()
     {
-        QFETCH(QString, text);
+        QFETCH(QString, format);
+        QFETCH(QByteArray, text);
         QFETCH(QString, message);
         const Board before = SolvedBoard();
-        QMimeData data;
-        data.setText(text);
+        RawDropData data;
+        data.SetRaw(format, text);
         ModalSteps boxes;
         if (!message.isEmpty())
             boxes.AnswerBox();
@@ -341,33 +357,39 @@ private slots:
         QVERIFY(PathBox(window->readFileDialog()).count() == 0);
     }
 
-    // A drag is welcome when it brings a local file or text, not otherwise.
+    // A drag is welcome when it brings a local file named by an absolute URI, or text; not
+    // a web link, another machine's file or a relative name, even with the text naming it.
     void dragEnterAcceptsFilesAndText_data()
     {
-        QTest::addColumn<QList<QUrl>>("urls");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("uriList");
+        QTest::addColumn<QByteArray>("text");  // as text/plain
         QTest::addColumn<bool>("accepted");
         // clang-format off
-        QTest::newRow("local file") << QList<QUrl>{QUrl::fromLocalFile("/tmp/p.txt")} << QString() << true;
-        QTest::newRow("localhost file") << QList<QUrl>{QUrl("file://localhost/tmp/p.txt")} << QString() << true;
-        QTest::newRow("another machine's file") << QList<QUrl>{QUrl("file://server/tmp/p.txt")} << QString() << false;
-        QTest::newRow("text") << QList<QUrl>{} << "53..7" << true;
-        QTest::newRow("web link only") << QList<QUrl>{QUrl("https://example.org/p.txt")} << QString() << false;
-        QTest::newRow("image only") << QList<QUrl>{} << QString() << false;
+        QTest::newRow("local file") << QByteArray("file:///tmp/p.txt\r\n") << QByteArray() << true;
+        QTest::newRow("localhost file") << QByteArray("file://localhost/tmp/p.txt") << QByteArray() << true;
+        QTest::newRow("file without authority") << QByteArray("file:/tmp/p.txt") << QByteArray() << true;
+        QTest::newRow("another machine's file") << QByteArray("file://server/tmp/p.txt") << QByteArray() << false;
+        QTest::newRow("another machine's file with its text") << QByteArray("file://server/tmp/p.txt\r\n") << QByteArray("file://server/tmp/p.txt") << false;
+        QTest::newRow("relative file URI") << QByteArray("file:p.txt") << QByteArray("p.txt") << false;
+        QTest::newRow("relative file URI with slashes") << QByteArray("file:tmp/p.txt") << QByteArray() << false;
+        QTest::newRow("text") << QByteArray() << QByteArray("53..7") << true;
+        QTest::newRow("web link only") << QByteArray("https://example.org/p.txt") << QByteArray() << false;
+        QTest::newRow("web link with its text") << QByteArray("https://example.org/p.txt") << QByteArray("https://example.org/p.txt") << false;
+        QTest::newRow("image only") << QByteArray() << QByteArray() << false;
         // clang-format on
     }
     void dragEnterAcceptsFilesAndText()
     {
-        QFETCH(QList<QUrl>, urls);
-        QFETCH(QString, text);
+        QFETCH(QByteArray, uriList);
+        QFETCH(QByteArray, text);
         QFETCH(bool, accepted);
-        QMimeData data;
-        if (!urls.isEmpty())
-            data.setUrls(urls);
-        if (!text.isNull())
-            data.setText(text);
-        if (urls.isEmpty() && text.isNull())
-            data.setImageData(QImage(4, 4, QImage::Format_RGB32));
+        RawDropData data;
+        if (!uriList.isEmpty())
+            data.SetRaw("text/uri-list", uriList);
+        if (!text.isEmpty())
+            data.SetRaw("text/plain", text);
+        if (uriList.isEmpty() && text.isEmpty())
+            data.SetRaw("image/png", QByteArray("\x89PNG\r\n\x1a\n", 8));
         QDragEnterEvent enter(QPoint(200, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         enter.setAccepted(false);
         QApplication::sendEvent(window.get(), &enter);
@@ -393,6 +415,45 @@ private slots:
         QCOMPARE(boxes.Boxes.size(), std::size_t{1});
         QCOMPARE(boxes.Boxes[0].Text, QString("ファイルを開けません"));
         QCOMPARE(QString::fromStdString(ReadingOrder(shownBoard().Cells)), WorkedDigits());
+
+        // A file without a puzzle is refused, the board and the history kept.
+        const std::string prose = dir->File("notes.txt");
+        WriteBytes(prose, "Meeting at 10:00 - 11:30\n");
+        boxes.AnswerBox();
+        window->openPuzzleFile(QString::fromStdString(prose));
+        QVERIFY(boxes.AllDone());
+        QCOMPARE(boxes.Boxes.size(), std::size_t{2});
+        QCOMPARE(boxes.Boxes[1].Text, QString("ファイルにパズルがありません"));
+        QCOMPARE(QString::fromStdString(ReadingOrder(shownBoard().Cells)), WorkedDigits());
+        QCOMPARE(Items(PathBox(window->readFileDialog())),
+                 QStringList({QString::fromStdString(path), "saved"}));
+    }
+
+    // The read dialog's OK on a file of several puzzles says so and stays open; the board and
+    // the history stay as they were.
+    void readDialogRefusesSeveralPuzzles()
+    {
+        const std::string path = dir->File("collection.txt");
+        WriteBytes(path, std::string(kWorkedPuzzle) + "\n" + kOtherPuzzle.toStdString() + "\n");
+        const Board before = SolvedBoard();
+        window->readFileDialog()->setPath(QString::fromStdString(path));
+        ModalSteps steps;
+        steps.OnModal<mirabon::ui::ReadFileDialog>([](mirabon::ui::ReadFileDialog* dialog) {
+            QTest::mouseClick(Child(dialog, "okButton"), Qt::LeftButton);
+        });
+        steps.AnswerBox();
+        steps.OnModal<mirabon::ui::ReadFileDialog>([](mirabon::ui::ReadFileDialog* dialog) {
+            QCOMPARE(dialog->isVisible(), true);
+            dialog->reject();
+        });
+        QTest::mouseClick(Child(window.get(), "readFileButton"), Qt::LeftButton);
+        QVERIFY(steps.AllDone());
+        QCOMPARE(steps.Boxes.size(), std::size_t{1});
+        QCOMPARE(steps.Boxes[0].Title, QString("エラー"));
+        QCOMPARE(steps.Boxes[0].Text, QString("ファイルに複数のパズル（2 個）があります"));
+        QVERIFY(shownBoard().Cells == before.Cells);
+        QCOMPARE(shownBoard().Mode, BoardMode::Solved);
+        QCOMPARE(PathBox(window->readFileDialog()).count(), 0);
     }
 
     // Left, Right and Down move a selected cell one cell and stop at the edge, without moving
@@ -524,18 +585,26 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("action");
         QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("toolkit");  // what the application object gets after the name
         const QString here = QDir::currentPath() + "/";
+        const QStringList none;
         // clang-format off
-        QTest::newRow("nothing") << QStringList{} << int(CommandLine::Run) << "";
-        QTest::newRow("a file, made absolute") << QStringList{"p.txt"} << int(CommandLine::Run) << here + "p.txt";
-        QTest::newRow("an absolute name") << QStringList{"/tmp/p.txt"} << int(CommandLine::Run) << "/tmp/p.txt";
-        QTest::newRow("a file named like an option") << QStringList{"--", "--help"} << int(CommandLine::Run) << here + "--help";
-        QTest::newRow("--help") << QStringList{"--help"} << int(CommandLine::Help) << "";
-        QTest::newRow("-h after a file") << QStringList{"p.txt", "-h"} << int(CommandLine::Help) << "";
-        QTest::newRow("--help after a toolkit option") << QStringList{"-stylesheet", "s.qss", "--help"} << int(CommandLine::Help) << "";
-        QTest::newRow("--version") << QStringList{"--version"} << int(CommandLine::Version) << "";
-        QTest::newRow("unknown option") << QStringList{"--solve"} << int(CommandLine::Unusable) << "";
-        QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << int(CommandLine::Unusable) << "";
+        QTest::newRow("nothing") << QStringList{} << int(CommandLine::Run) << "" << none;
+        QTest::newRow("a file, made absolute") << QStringList{"p.txt"} << int(CommandLine::Run) << here + "p.txt" << none;
+        QTest::newRow("an absolute name") << QStringList{"/tmp/p.txt"} << int(CommandLine::Run) << "/tmp/p.txt" << none;
+        QTest::newRow("a file named like an option") << QStringList{"--", "--help"} << int(CommandLine::Run) << here + "--help" << none;
+        QTest::newRow("a file named like a toolkit option") << QStringList{"--", "-reverse"} << int(CommandLine::Run) << here + "-reverse" << none;
+        QTest::newRow("toolkit options around a file") << QStringList{"-style", "fusion", "p.txt", "--reverse", "-stylesheet=s.qss"} << int(CommandLine::Run) << here + "p.txt" << QStringList{"-style", "fusion", "--reverse", "-stylesheet=s.qss"};
+        QTest::newRow("a toolkit option's value is no file") << QStringList{"-platform", "offscreen"} << int(CommandLine::Run) << "" << QStringList{"-platform", "offscreen"};
+        QTest::newRow("--help") << QStringList{"--help"} << int(CommandLine::Help) << "" << none;
+        QTest::newRow("-h after a file") << QStringList{"p.txt", "-h"} << int(CommandLine::Help) << "" << none;
+        QTest::newRow("--help after a toolkit option") << QStringList{"-stylesheet", "s.qss", "--help"} << int(CommandLine::Help) << "" << none;
+        QTest::newRow("--help after an unknown option") << QStringList{"--bogus", "--help"} << int(CommandLine::Help) << "" << none;
+        QTest::newRow("--version") << QStringList{"--version"} << int(CommandLine::Version) << "" << none;
+        QTest::newRow("unknown option") << QStringList{"--solve"} << int(CommandLine::Unusable) << "" << none;
+        QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << int(CommandLine::Unusable) << "" << none;
+        QTest::newRow("two files, one after --") << QStringList{"a.txt", "--", "b.txt"} << int(CommandLine::Unusable) << "" << none;
+        QTest::newRow("a toolkit option without its value") << QStringList{"p.txt", "-style"} << int(CommandLine::Unusable) << "" << none;
         // clang-format on
     }
     void commandLine()
@@ -543,14 +612,17 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, action);
         QFETCH(QString, file);
+        QFETCH(QStringList, toolkit);
         const CommandLine line = mirabon::ui::ParseCommandLine(QStringList{"mirabon"} + arguments);
         QCOMPARE(int(line.What), action);
         QCOMPARE(line.File, file);
         QCOMPARE(line.Error.isEmpty(), action != CommandLine::Unusable);
+        if (action == CommandLine::Run)
+            QCOMPARE(line.ToolkitArguments, QStringList{"mirabon"} + toolkit);
     }
 
-    // The program answers --help and --version on standard output before it opens a display:
-    // with none to open, it still succeeds. A bad option is refused with status 2.
+    // The program judges its arguments before it opens a display: with none to open, --help and
+    // --version still succeed, and bad arguments are refused with status 2, not the toolkit's abort.
     void programAnswersWithoutAWindow_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -561,6 +633,7 @@ private slots:
         QTest::newRow("--help") << QStringList{"--help"} << 0 << "  -h, --help     この使い方を表示して終了します" << "";
         QTest::newRow("--version") << QStringList{"--version"} << 0 << "mirabon " MIRABON_VERSION << "";
         QTest::newRow("bad option") << QStringList{"--bogus"} << 2 << "" << "mirabon: 不明なオプションです: --bogus";
+        QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << 2 << "" << "mirabon: ファイルは一つだけ指定できます";
         // clang-format on
     }
     void programAnswersWithoutAWindow()
@@ -573,8 +646,8 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("DISPLAY");
         environment.remove("WAYLAND_DISPLAY");
-        // Help and version must not need this; the bad option is found after the start-up.
-        environment.insert("QT_QPA_PLATFORM", status == 0 ? "xcb" : "offscreen");
+        // A platform that needs the display no process has.
+        environment.insert("QT_QPA_PLATFORM", "xcb");
         program.setProcessEnvironment(environment);
         program.start(MIRABON_PROGRAM, arguments);
         QVERIFY(program.waitForFinished(60000));
