@@ -163,14 +163,9 @@ constexpr unsigned BandsOf(std::uint32_t entries)
            unsigned{(entries & (kRow << 18)) != 0} << 2;
 }
 
-// Bands (bit band) with more than nine open cells. In the others the
-// triads seldom find what singles and pairings have not (over samples of
-// the public sets: almost never with seven open cells or fewer, in 1 to
-// 2 % of the calls with eight or nine), and leaving them out there makes
-// counting on boards with several completions 8 % faster. Not more: a
-// hunt against twelve found boards whose count took thirty times as long,
-// the triads of bands with ten to twelve open cells having cut subtrees
-// that nothing else does.
+// Bands (bit band) with more than nine open cells: in the others the triads
+// seldom find what singles and pairings have not. A higher limit would
+// leave uncut some subtrees that only the triads of such bands cut.
 unsigned BandsWideOpen(const Grid& grid)
 {
     constexpr int kFewOpenCells = 9;
@@ -400,11 +395,9 @@ bool UnitsCanBeFilled(const Grid& grid)
 
 // The order in which a branch's pairings are tried (indices into
 // kPermutations), for a band's rows and for a stack's bands. It decides
-// nothing but which completions a search meets first, and so how long it
-// wanders in subtrees without one before it finds two: in order of index,
-// some sparse boards with several completions cost thousands of nodes
-// (7,800 on the worst hunted board) where these orders need a few dozen.
-// Chosen by node counts over the hunted boards and the public sets.
+// nothing but which completions a search meets first, and so how long a
+// search for two wanders in subtrees without one; in order of index, some
+// sparse boards wander far longer than in these orders.
 using ChildOrder = std::array<std::array<int, 6>, 2>;
 constexpr ChildOrder kChildOrder = {{{0, 3, 4, 5, 1, 2}, {5, 2, 1, 0, 4, 3}}};
 // Children that put the digit in the upper rows of the left boxes, and in
@@ -431,10 +424,9 @@ enum class Probed { NoCompletion, Branch, Complete };
 // pass goes on from there. Otherwise `branch` becomes the digit and line
 // whose surviving pairings leave the fewest candidates in all (scored on
 // the grid of its turn: a pairing that a later step ruled out only gives a
-// child that fails at once). The sum weighs what each child leaves to
-// search by the number of children; by the average, the slowest hunted
-// boards cost up to twice as much. Each probe costs a propagation, but on
-// the boards where a search grows to hundreds of nodes they cut the
+// child that fails at once). The sum, unlike the average, weighs what each
+// child leaves to search by the number of children. Each probe costs a
+// propagation, but where a search has grown long they shorten the
 // refutations of subtrees without a completion many times over.
 Probed Probe(Grid& grid, Branch& branch)
 {
@@ -486,8 +478,8 @@ Probed Probe(Grid& grid, Branch& branch)
 //   - Cells: which digit goes in one open cell, the first of those with
 //     the fewest digits left, children digit by digit.
 // Each is complete. On most boards the pairings need fewer nodes; on a
-// few, found by the hunter, one way wanders for thousands of nodes in
-// subtrees without a completion that another avoids at once.
+// few, one way wanders long in subtrees without a completion that another
+// avoids at once.
 enum class Way { Pairings, Places, Cells };
 
 struct Choice {
@@ -1047,39 +1039,28 @@ void ToCells(const Grid& grid, CellArray& cells)
 }
 
 // Nodes the pairings search takes alone before the search by places joins
-// it, and the nodes each takes in turn after that.
+// it, and the nodes each takes in turn after that: the pairings settle
+// nearly every board alone, so the turns cost nothing there.
 constexpr long kNodesAlone = 512;
 constexpr long kNodesPerTurn = 64;
 // Nodes after which a search checks and probes each node: both cost about
 // as much as a node or more, and the boards that take a search this far are
-// the ones where they cut whole subtrees. Chosen by instruction counts:
-// against 500, counting the hunted boards costs 12 % less on average and
-// 17 % less at worst. Earlier checks cut the hunted boards further (300:
-// a quarter), but probing branches worse than ChooseBranch on some boards
-// (300 doubles the slowest of the hardest public set; 400 adds a fifth).
+// the ones where they cut whole subtrees. Sooner, probing would branch worse
+// than ChooseBranch on some hard boards.
 constexpr long kNodesBeforeDeepChecks = 400;
-// The same for WalkTests, the tests of Solve's walk until one
-// has needed the deeper checks. Chosen by instruction counts over the
-// hunted boards: against 500, the slowest three cost 30 to 70 % less, and
-// no board more than a fifth more. Measured again once the cells took
-// turns in these tests: 500 and 350 cost 2 and 4 % less on average, but
-// 15 and 45 % more on the slowest board.
+// The same for WalkTests, the tests of Solve's walk until one has needed
+// the deeper checks: there the cells' turns settle much without them.
 constexpr long kWalkNodesBeforeDeepChecks = 700;
-// The same for WalkTestsCheckedSoon. Each test of Solve's walk
-// searches a grid narrower than the one before; once a proof on one has
-// needed the deeper checks, those after it mostly need them too, and the
-// hundreds of nodes before them would be lost at each (on one hunted
-// board, before the check of the units at the root, four tests of 508
-// nodes each, all settled within 8 nodes of the first deeper check).
+// The same for WalkTestsCheckedSoon. Each test of Solve's walk searches a
+// grid narrower than the one before; once a proof on one has needed the
+// deeper checks, those after it mostly need them too, and the nodes before
+// them would be lost at each.
 constexpr long kNodesBeforeDeepChecksSoon = 20;
 // Nodes of the walk's tests, the pairings and the cells together, after
 // which a third search joins them: the pairings again, but checking and
-// probing from the first node, 4 nodes a turn (a probing node costs ten to
-// twenty plain ones). In turns, each of the two comes near its deeper
-// checks only after twice their nodes: the slowest board of a hunt spent
-// 1 ms in two proofs of 1,337 and 1,409 nodes that probing settles in 3.
-// Over the hunted boards, 6 % fewer instructions on average and 12 % at
-// worst; the few that probing misleads cost up to 1.4 times as much.
+// probing from the first node, a few nodes a turn since a probing node
+// costs many plain ones. In turns, each of the two comes near its deeper
+// checks only after twice their nodes.
 constexpr long kNodesBeforeProbingJoins = 256;
 constexpr long kProbingNodesPerTurn = 4;
 // Searches for more completions than this run the pairings alone: two

@@ -50,8 +50,7 @@ struct Choice {
 // The alternatives of the most constrained place: the open cell with the
 // fewest candidates, or, when it has more than two, a digit with fewer
 // places in a row or box of a band. Branching on places as well makes
-// refuting sparse sets far cheaper: a 13-given set from the 17-clue list
-// took 65 ms with cells alone, well under a millisecond with both.
+// refuting sparse sets far cheaper than branching on cells alone.
 int NarrowestChoices(const band::Grid& grid, Choice (&choices)[9])
 {
     int count = 10;

@@ -20,8 +20,8 @@ using CellSet = std::bitset<kCellCount>;
 // Every given whose digit stands again in its column, its row or its box
 // (each of the cells involved, not only the later ones). A value outside
 // 0..9 counts as clashing, since it makes Solve report InvalidGivens too.
-// Empty when CheckGivens(cells) is true, and only then. Takes about a
-// microsecond.
+// Empty when CheckGivens(cells) is true, and only then. One pass over the
+// cells.
 CellSet ClashingGivens(const CellArray& cells);
 
 // A minimal set of givens without a completion: the cells holding only
@@ -31,8 +31,8 @@ CellSet ClashingGivens(const CellArray& cells);
 // clashing pair. Such sets are not unique; the same givens always give the
 // same one, found by leaving out one given at a time in reading order
 // while no completion appears. That asks some dozens of times whether a
-// subset has a completion, so it takes a few hundred microseconds on most
-// boards and, on hard ones, what those questions take the solver.
+// subset has a completion, so it costs what those questions take the
+// solver.
 CellSet MinimalUnsolvableSet(const CellArray& cells);
 
 enum class Verdict {

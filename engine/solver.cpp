@@ -1,55 +1,25 @@
 // Solve gives the first completion in the order of the literal search
-// (tests/reference/literal_search.h) without running that search, whose effort has no bound.
+// (tests/reference/literal_search.h) without running that search, whose
+// effort has no bound. docs/solver.md tells the method at length.
 //
-// Why a lexicographic minimum: the literal search settles one (digit, box)
-// step at a time, digits by DigitOrder, boxes in reading order, and tries
-// the cells of a box column by column, each column top to bottom. Every
-// completion of the givens is reached by exactly one path of that search
-// (at each step the completion's cell for that digit is empty and free, or
-// holds the digit as a given), and every path that reaches the end is a
-// completion. A depth-first search meets its leaves in the order of their
-// paths, so its answer is the completion whose sequence of cells, one per
-// (digit, box) step in search order, compared by the cell's place in its
-// box, comes first.
-//
-// How it is found, with the complete solver of band_solver.h:
-//   1. Search depth first in the search order itself, branching at the
-//      first (digit, box) step not yet settled on its candidate cells in
-//      box order, with propagation at every node. Propagation removes only
-//      cells that have no completion, so the first completion this meets
-//      is the answer, and when it ends without one there is none. It is
-//      fast when the first completion lies near the start (most boards
-//      with several completions, many easy ones) but can backtrack long on
-//      others, so it gets a few nodes only; and it leaves out the triads,
-//      which on such boards cost more than they save (12 to 16 % of
-//      Solve's time on the several-solutions set).
-//   2. Search for up to two completions, branching where the solver likes
-//      best, keeping the earlier in the search order. None: NoSolution.
-//      One: it is the answer.
-//   3. Several: the search of step 1 again, with a larger budget and with
-//      the triads.
+// Every completion is reached by exactly one path of the literal search, and
+// a depth-first search meets its leaves in the order of their paths, so the
+// answer is the completion whose cells, one per (digit, box) step in search
+// order, compared by their place in the box, come first. It is found with
+// the complete solver of band_solver.h:
+//   1. A search in the search order itself, with propagation, whose first
+//      completion is the answer; it gets a few nodes only, since on some
+//      boards this order backtracks long, and leaves out the triads, which
+//      cost more than they save on the boards it settles.
+//   2. A search for up to two completions where the solver likes best,
+//      keeping the earlier: none or one settles it.
+//   3. Several: the search of step 1 again, longer and with the triads.
 //   4. Over budget: walk the steps in search order with a known completion
-//      K (the earlier of the two of step 2) and a grid holding the givens
-//      and the cells chosen so far. At a step, only the candidate cells
-//      placed before K's cell need a test: K shows that its own cell leaves
-//      a completion. They are tested in box order, each by a search for a
-//      completion with the digit there: the first that has one is the
-//      answer's cell, and its completion becomes K; one without leaves the
-//      grid, so that the tests after it start narrower; when none has one,
-//      K's cell is chosen. The tests search by pairings, trying first the
-//      children that lead to completions early in the search order, so
-//      that K needs fewer moves at the later steps, and by cells, the two
-//      in turns: on these narrow grids each alone leaves some proofs to
-//      thousands of nodes that the other settles in tens; a test that
-//      grows long gets a third search that probes from its first node
-//      (band_solver.h, SearchWays). Once a test has grown long enough for
-//      the search's deeper checks, the later tests start them after a few
-//      nodes: their grids are narrower, and their proofs mostly need them
-//      too.
+//      K. At a step only the cells before K's need a test, in box order: the
+//      first with a completion is the answer's (its completion becomes K),
+//      and one without leaves the grid, narrowing the tests after it.
 //   Each step only narrows the grid, so no choice is ever taken back, and
-//   after the last step K is the answer. The tests are searches with full
-//   propagation, so even boards on which the literal search would run for
-//   hours take milliseconds at most.
+//   after the last step K is the answer.
 
 #include "engine/solver.h"
 
@@ -77,10 +47,7 @@ constexpr int kEnumerationLimit = 2;
 // loading leaves nearly settled (at most this many digits left in the open
 // cells, summed): there the completions mostly come within a few nodes,
 // and the triads cost more than they save. It gives up after a few nodes
-// or dead ends, and the full search starts over. On the several-solutions
-// set (loading leaves 125 to 152 at the tenth and ninetieth percentiles)
-// counting costs 11 % fewer instructions; the hardest sets, which leave
-// 170 to 250, and the hunted boards do not change.
+// or dead ends, and the full search starts over.
 constexpr int kNearlySettled = 160;
 constexpr long kQuickCountNodes = 32;
 constexpr long kQuickCountDeadEnds = 3;
@@ -89,7 +56,6 @@ constexpr long kQuickCountDeadEnds = 3;
 // its own way: enough for most boards with several completions, little
 // against what a hard board costs anyway.
 constexpr int kFirstInOrderBudget = 16;
-
 
 // Bit of a band (9*row + column) -> its place in its box, column by column,
 // each column top to bottom.
@@ -198,7 +164,7 @@ InOrder SearchInOrder(Grid& grid, const DigitOrderTable& order, int step, int& b
     return InOrder::NoCompletion;  // every step settled, yet not complete: cannot happen
 }
 
-// Step 3 of the method above: `grid` holds the propagated givens, `known`
+// Step 4 of the method above: `grid` holds the propagated givens, `known`
 // one of their completions; afterwards `known` is the earliest.
 void WalkSearchOrder(Grid grid, const DigitOrderTable& order, Grid& known)
 {
@@ -272,8 +238,8 @@ bool FirstCompletion(const CellArray& givens, const DigitOrderTable& order, Cell
         return false;
     Grid known = earliest.Earliest();
     if (found == kEnumerationLimit) {
-        // With the triads: without them, this search left a hunted board
-        // to the walk, which took a hundred times as long (1.6 ms).
+        // With the triads: without them, this search leaves some boards to
+        // the walk, which then takes far longer.
         budget = inOrderBudget;
         if (budget > kFirstInOrderBudget &&
             SearchInOrder(start, order, 0, budget, first, band::Rules::All) == InOrder::Found)
