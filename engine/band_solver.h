@@ -56,6 +56,13 @@ constexpr int BandOf(int row) { return row / 3; }
 constexpr int BitOf(int column, int row) { return 9 * (row % 3) + column; }
 constexpr BandBits CellBit(int column, int row) { return BandBits{1} << BitOf(column, row); }
 
+// The nine cells of the row of a band that holds the single cell `bit`.
+constexpr BandBits RowOfBit(BandBits bit)
+{
+    constexpr BandBits kRow = 0x1FF;
+    return bit <= kRow ? kRow : bit <= (kRow << 9) ? kRow << 9 : kRow << 18;
+}
+
 // The cells of box column bc (0..2) within a band.
 constexpr BandBits BoxCells(int boxColumn) { return 0x1C0E07u << (3 * boxColumn); }
 
@@ -93,6 +100,32 @@ private:
     std::uint32_t dirty_ = 0;  // one bit per Candidates entry that changed
 };
 
+// Inline: every branch of a search makes a few of these.
+inline void Propagation::Fix(int digit, int band, BandBits bit)
+{
+    const int index = IndexOf(digit, band);
+    grid_.Candidates[index] &= ~RowOfBit(bit) | bit;
+    dirty_ |= 1u << index;
+}
+
+inline void Propagation::Keep(int digit, int band, BandBits keep)
+{
+    KeepAt(IndexOf(digit, band), keep);
+}
+
+inline void Propagation::MarkAll()
+{
+    dirty_ = (1u << 27) - 1;
+}
+
+inline void Propagation::KeepAt(int index, BandBits keep)
+{
+    const BandBits before = grid_.Candidates[index];
+    const BandBits after = before & keep;
+    grid_.Candidates[index] = after;
+    dirty_ |= std::uint32_t{after != before} << index;
+}
+
 // Loads the givens (0 empty, 1..9 digits, column-major) and propagates.
 // False when a value lies outside 0..9, when a digit stands twice in a
 // row, column or box (what CheckGivens refuses), or when the givens cannot
@@ -103,7 +136,10 @@ bool Load(const CellArray& cells, Grid& grid, Rules rules = Rules::All);
 int OpenCandidates(const Grid& grid);
 
 // True when every cell is fixed: a propagated grid is then a completion.
-bool IsComplete(const Grid& grid);
+inline bool IsComplete(const Grid& grid)
+{
+    return (grid.Open[0] | grid.Open[1] | grid.Open[2]) == 0;
+}
 
 // The completed grid as cells (column-major, 1..9).
 void ToCells(const Grid& grid, CellArray& cells);
