@@ -101,7 +101,14 @@ PuzzleInput::~PuzzleInput() = default;
 
 void PuzzleInput::Feed(std::string_view bytes, std::vector<Puzzle>& puzzles)
 {
-    if (done_)
+    if (!mark_.Passed() && stage_ != Stage::Text)
+        FeedContent(mark_.Pass(bytes), puzzles);
+    FeedContent(bytes, puzzles);
+}
+
+void PuzzleInput::FeedContent(std::string_view bytes, std::vector<Puzzle>& puzzles)
+{
+    if (done_ || bytes.empty())
         return;
     if (stage_ == Stage::Detecting) {
         const std::optional<std::size_t> used = Detect(bytes);
@@ -158,7 +165,7 @@ void PuzzleInput::Decide(std::optional<InputForm> form, std::vector<Puzzle>& puz
         return;
     }
     Begin(*form);
-    Feed(taken, puzzles);
+    FeedContent(taken, puzzles);
 }
 
 void PuzzleInput::Begin(InputForm form)
@@ -169,6 +176,8 @@ void PuzzleInput::Begin(InputForm form)
     } else {
         stage_ = Stage::Text;
         text_ = std::make_unique<PuzzleTextReader>(textCells_);
+        if (mark_.Skipped())
+            text_->Feed(kByteOrderMark);
     }
 }
 
@@ -270,6 +279,8 @@ void PuzzleInput::EndText(std::vector<Puzzle>& puzzles)
 
 void PuzzleInput::Finish(std::vector<Puzzle>& puzzles)
 {
+    if (stage_ != Stage::Text)
+        FeedContent(mark_.Finish(), puzzles);
     if (done_)
         return;
     if (stage_ == Stage::Detecting) {

@@ -13,10 +13,7 @@
 #include <vector>
 
 #include "engine/board.h"
-
-namespace mirabon {
-class PuzzleTextReader;
-}
+#include "puzzlefile/puzzle_text_file.h"
 
 namespace mirabon::cli {
 
@@ -39,6 +36,8 @@ struct Puzzle {
 };
 
 // Cuts one input, handed over in pieces, into puzzles:
+//   - a UTF-8 byte-order mark at the very start of the input is skipped
+//     (in the text format, by the text reader's own rule);
 //   - the line form: every line, an empty one too, is one puzzle (an
 //     input's last LF does not begin another); the cells are the line's
 //     text up to its first blank (space or TAB), whatever follows is a
@@ -64,6 +63,7 @@ public:
 private:
     enum class Stage { Detecting, Lines, Text };
 
+    void FeedContent(std::string_view bytes, std::vector<Puzzle>& puzzles);
     std::optional<std::size_t> Detect(std::string_view bytes);
     void Decide(std::optional<InputForm> form, std::vector<Puzzle>& puzzles);
     void Begin(InputForm form);
@@ -76,6 +76,8 @@ private:
     std::string name_;
     Stage stage_ = Stage::Detecting;
     bool done_ = false;
+    // Until the text reader takes over, which has the same rule.
+    ByteOrderMarkSkipper mark_;
 
     // Detecting: the empty lines so far and the beginning of the first
     // line that is not empty.

@@ -1,7 +1,8 @@
 // mirabon-solve's input side on arbitrary bytes handed over in pieces of
 // any size. Read as the line form: one puzzle per line, always, and each
 // puzzle exactly what a plain reading of its line gives (up to the first
-// space or TAB, 81 characters of 1-9, 0 or ".", an optional final CR).
+// space or TAB, 81 characters of 1-9, 0 or ".", an optional final CR), the
+// first line without a byte-order mark at the start of the input.
 // With the form found from the content: the same puzzles whatever the
 // pieces.
 
@@ -78,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fail("the found form's puzzles depend on the pieces");
 
     std::string_view rest = content;
+    if (rest.starts_with("\xEF\xBB\xBF"))
+        rest.remove_prefix(3);
     std::size_t count = 0;
     for (const Puzzle& puzzle : ReadInPieces(content, InputForm::Line, piece)) {
         if (rest.empty())

@@ -1,6 +1,6 @@
 // The puzzle reader on arbitrary bytes, through a real file, from memory
 // and in pieces, held to a second, deliberately plain implementation of the
-// reading rules. The board's other fields must come through untouched.
+// reading rules (a byte-order mark skipped at the very start only). The board's other fields must come through untouched.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -48,8 +48,9 @@ std::vector<std::string> Split(const std::string& text, char separator)
 
 CellArray PlainRead(const std::uint8_t* data, std::size_t size)
 {
+    const bool mark = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF;
     std::string text;
-    for (std::size_t i = 0; i < size && data[i] != 0x1A; ++i)
+    for (std::size_t i = mark ? 3 : 0; i < size && data[i] != 0x1A; ++i)
         if (data[i] != '\r')
             text.push_back(static_cast<char>(data[i]));
     std::vector<std::string> lines = Split(text, '\n');

@@ -60,6 +60,27 @@ constexpr std::array<bool, 256> kFieldStops = [] {
 
 }  // namespace
 
+std::string_view ByteOrderMarkSkipper::Pass(std::string_view& bytes)
+{
+    while (!passed_ && !bytes.empty()) {
+        if (bytes.front() != kByteOrderMark[held_]) {
+            passed_ = true;
+            return kByteOrderMark.substr(0, held_);
+        }
+        bytes.remove_prefix(1);
+        passed_ = ++held_ == kByteOrderMark.size();
+    }
+    return {};
+}
+
+std::string_view ByteOrderMarkSkipper::Finish()
+{
+    if (passed_)
+        return {};
+    passed_ = true;
+    return kByteOrderMark.substr(0, held_);
+}
+
 PuzzleTextReader::PuzzleTextReader(CellArray& cells) : cells_(cells), fields_(kFieldPattern, 0)
 {
     cells_.fill(0);
@@ -71,6 +92,13 @@ PuzzleTextReader::PuzzleTextReader(CellArray& cells) : cells_(cells), fields_(kF
 PuzzleTextReader::~PuzzleTextReader() = default;
 
 void PuzzleTextReader::Feed(std::string_view bytes)
+{
+    if (!mark_.Passed())
+        Read(mark_.Pass(bytes));
+    Read(bytes);
+}
+
+void PuzzleTextReader::Read(std::string_view bytes)
 {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
@@ -154,6 +182,7 @@ void PuzzleTextReader::KeepFieldByte(char byte)
 
 void PuzzleTextReader::Finish()
 {
+    Read(mark_.Finish());
     if (!done_ && !line_.empty())
         EndLine();
     done_ = true;

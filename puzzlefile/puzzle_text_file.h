@@ -8,6 +8,8 @@
 // Read form, wider:
 //   - line k is row k, field j (split at TAB) is column j; rows and fields
 //     past the ninth are ignored;
+//   - a UTF-8 byte-order mark (EF BB BF) at the very start of the input is
+//     skipped; anywhere else its bytes are field text like any other;
 //   - LF ends a line, a CR anywhere is dropped, a byte 0x1A ends the input,
 //     and the end of the input ends the last line and its last field;
 //   - a line is read whole whatever its length, in time linear in its
@@ -28,6 +30,31 @@
 namespace mirabon {
 
 inline constexpr std::size_t kPuzzleTextSize = 171;
+
+// The UTF-8 byte-order mark that some editors put at the start of a text
+// file. Our readers skip it there and only there.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Passes over a byte-order mark at the start of an input that comes in
+// pieces, which may split the mark.
+class ByteOrderMarkSkipper {
+public:
+    // Takes the bytes of a mark at the start of the input off the front of
+    // `bytes`. Returns the bytes to read before what is left of `bytes`: the
+    // beginning of a mark that turned out to be text, or nothing.
+    std::string_view Pass(std::string_view& bytes);
+    // The end of the input: the beginning of a mark still held, to be read
+    // as text.
+    std::string_view Finish();
+    // True once the start of the input is behind: nothing more is taken.
+    bool Passed() const { return passed_; }
+    // True when a whole mark was skipped.
+    bool Skipped() const { return held_ == kByteOrderMark.size(); }
+
+private:
+    std::size_t held_ = 0;
+    bool passed_ = false;
+};
 
 // Reads the file at path into the board. False, with the board untouched,
 // when the path cannot be opened or is not a regular file (a directory, a
@@ -55,11 +82,13 @@ public:
 private:
     enum class FieldState { Blanks, Sign, Digits, Settled };
 
+    void Read(std::string_view bytes);
     void KeepFieldByte(char byte);
     void EndLine();
     void StoreRow();
 
     CellArray& cells_;
+    ByteOrderMarkSkipper mark_;
     RegExp fields_;
     std::string line_;  // the kept part of each field, TAB-separated
     FieldState field_ = FieldState::Blanks;

@@ -127,6 +127,11 @@ const std::vector<CliCase>& Cases()
         {"LastLineWithoutLineEndIsAPuzzle", {}, std::string(kUniquePuzzle), Lines({kUnique}), 0, {}},
         {"EmptyInputHasNoPuzzle", {}, "", "", 0, {}},
         {"TextFormatIsReadLikeTheWindowReadsIt", {"board.txt"}, "", Lines({kUnique}), 0, {}},
+        // An editor's byte-order mark before either form is no part of it.
+        {"ByteOrderMarkBeforePuzzleLines", {}, "\xEF\xBB\xBF" + Lines({kUniquePuzzle, kSeveralPuzzle}),
+         Lines({kUnique, kSeveral}), 0, {}},
+        {"ByteOrderMarkBeforeABoard", {"--convert"}, std::string("\xEF\xBB\xBF") + kUniquePuzzleAsText,
+         Lines({kUniquePuzzle}), 0, {}},
         {"TextFormatReadsTheLastFieldWithoutLineEnd", {"--count", "worked-example.txt"}, "",
          Lines({"InvalidGivens 0"}), 1, {}},
         {"TextOutputIsTheWindowsFileForm", {"--text", "one.txt", "board.txt"}, "",

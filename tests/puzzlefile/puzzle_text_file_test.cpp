@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "platform/recording_messages.h"
 #include "puzzlefile/puzzle_text_file.h"
@@ -74,6 +75,15 @@ const ReadCase kReadCases[] = {
     {"RowsAfterTheNinthAreIgnored", kNineLines + "5\t5\t5\n\n\n", kNineLinesCells},
     {"ControlZEndsTheInput", std::string("1\t2\n3\x1a\n4\t5\n"), Rows({"120000000", "300000000"})},
     {"NulEndsTheTextOfItsLine", std::string("1\t2\0\t3\t4\n5\n", 11), Rows({"120000000", "500000000"})},
+    // A byte-order mark is skipped at the very start only; elsewhere, and
+    // the beginning of one, is text that ends a field's number.
+    {"ByteOrderMarkAtTheStartIsSkipped", "\xEF\xBB\xBF" "5\t3\r\n6\n", Rows({"530000000", "600000000"})},
+    {"ByteOrderMarkAloneIsAnEmptyFile", "\xEF\xBB\xBF", kEmpty},
+    {"ByteOrderMarkElsewhereIsText", "1\t\xEF\xBB\xBF" "2\t3\xEF\xBB\xBF\n\xEF\xBB\xBF" "4\t5\n",
+     Rows({"103000000", "050000000"})},
+    {"SecondByteOrderMarkIsText", "\xEF\xBB\xBF\xEF\xBB\xBF" "5\t3\n", Rows({"030000000"})},
+    {"BeginningOfAMarkIsText", "\xEF\xBB" "5\t3\n\xEF", Rows({"030000000"})},
+    {"MarkAfterBlanksIsText", " \xEF\xBB\xBF" "5\t3\n", Rows({"030000000"})},
 };
 
 class ReadTable : public ::testing::TestWithParam<ReadCase> {};
@@ -99,6 +109,14 @@ TEST_P(ReadTable, FileBytesGiveCells)
     CellArray fromMemory{};
     TextToCells(c.bytes, fromMemory);
     EXPECT_EQ(ReadingOrder(fromMemory), c.cells);
+
+    // Byte by byte: a field, a line end or a mark split between pieces.
+    CellArray inPieces{};
+    PuzzleTextReader reader(inPieces);
+    for (std::size_t at = 0; at < c.bytes.size() && !reader.Done(); ++at)
+        reader.Feed(std::string_view(c.bytes).substr(at, 1));
+    reader.Finish();
+    EXPECT_EQ(ReadingOrder(inPieces), c.cells) << "read byte by byte";
 }
 
 INSTANTIATE_TEST_SUITE_P(PuzzleTextFile, ReadTable, ::testing::ValuesIn(kReadCases),
