@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "common/random_boards.h"
 #include "engine/solver.h"
 #include "puzzlefile/puzzle_line.h"
 
@@ -111,7 +112,7 @@ public:
                 }
             }
             if (Solve(board) == SolveResult::Success)
-                return Shuffled(board.Cells);
+                return mirabon::testing::ShuffledGrid(board.Cells, random_);
         }
     }
 
@@ -182,35 +183,6 @@ private:
                 return;
             }
         }
-    }
-
-    CellArray Shuffled(const CellArray& grid)
-    {
-        std::array<int, 10> digit{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-        std::shuffle(digit.begin() + 1, digit.end(), random_);
-        auto lineOrder = [this] {
-            std::array<int, 3> bands{0, 1, 2};
-            std::shuffle(bands.begin(), bands.end(), random_);
-            std::array<int, 9> order{};
-            for (int b = 0; b < 3; ++b) {
-                std::array<int, 3> inner{0, 1, 2};
-                std::shuffle(inner.begin(), inner.end(), random_);
-                for (int i = 0; i < 3; ++i)
-                    order[static_cast<std::size_t>(3 * b + i)] =
-                        3 * bands[static_cast<std::size_t>(b)] + inner[static_cast<std::size_t>(i)];
-            }
-            return order;
-        };
-        const std::array<int, 9> rows = lineOrder(), columns = lineOrder();
-        const bool transpose = Between(0, 1) == 1;
-        CellArray out{};
-        for (int c = 0; c < 9; ++c)
-            for (int r = 0; r < 9; ++r) {
-                const int fromColumn = columns[static_cast<std::size_t>(c)], fromRow = rows[static_cast<std::size_t>(r)];
-                const int from = transpose ? CellIndex(fromRow, fromColumn) : CellIndex(fromColumn, fromRow);
-                out[static_cast<std::size_t>(CellIndex(c, r))] = digit[static_cast<std::size_t>(grid[static_cast<std::size_t>(from)])];
-            }
-        return out;
     }
 
     std::mt19937 random_;

@@ -1,8 +1,8 @@
 #pragma once
-// Random boards for property tests: valid grids made by shuffling a known
-// grid (digits relabelled, rows and columns permuted within their bands and
-// stacks, bands and stacks permuted, transposed), with givens removed, and
-// boards of random digits at random cells.
+// Random boards for property tests and benchmarks: valid grids made by
+// shuffling a known grid (digits relabelled, rows and columns permuted
+// within their bands and stacks, bands and stacks permuted, transposed),
+// with givens removed, and boards of random digits at random cells.
 
 #include <algorithm>
 #include <array>
@@ -13,11 +13,10 @@
 
 namespace mirabon::testing {
 
-// Any valid grid serves as the seed of the shuffles.
-inline constexpr char kSeedGrid[] =
-    "147239568258167349369458127714326895825914736936785214471593682582641973693872451";
-
-inline CellArray RandomValidGrid(std::mt19937& random)
+// The grid with its digits relabelled, its rows and columns permuted within
+// their bands and stacks, its bands and stacks permuted, and half the time
+// transposed: another valid grid when `grid` is one.
+inline CellArray ShuffledGrid(const CellArray& grid, std::mt19937& random)
 {
     std::array<int, 10> digit{};
     std::iota(digit.begin(), digit.end(), 0);
@@ -46,10 +45,23 @@ inline CellArray RandomValidGrid(std::mt19937& random)
             int sc = columns[static_cast<std::size_t>(c)];
             if (transpose)
                 std::swap(sr, sc);
-            const int seed = kSeedGrid[sr * 9 + sc] - '0';
-            cells[static_cast<std::size_t>(CellIndex(c, r))] = digit[static_cast<std::size_t>(seed)];
+            const int from = grid[static_cast<std::size_t>(CellIndex(sc, sr))];
+            cells[static_cast<std::size_t>(CellIndex(c, r))] = digit[static_cast<std::size_t>(from)];
         }
     return cells;
+}
+
+// Any valid grid serves as the seed of the shuffles.
+inline constexpr char kSeedGrid[] =
+    "147239568258167349369458127714326895825914736936785214471593682582641973693872451";
+
+inline CellArray RandomValidGrid(std::mt19937& random)
+{
+    CellArray seed{};
+    for (int c = 0; c < 9; ++c)
+        for (int r = 0; r < 9; ++r)
+            seed[static_cast<std::size_t>(CellIndex(c, r))] = kSeedGrid[r * 9 + c] - '0';
+    return ShuffledGrid(seed, random);
 }
 
 // Keeps `givens` cells of the grid, chosen at random, and empties the rest.
