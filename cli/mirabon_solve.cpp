@@ -3,11 +3,15 @@
 
 #include <getopt.h>
 #include <malloc.h>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -17,6 +21,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -41,6 +46,19 @@ constexpr int kExitUnusable = 2;
 
 constexpr std::size_t kBatchSize = 256;       // most puzzles a thread takes at a time
 constexpr std::size_t kBatchesPerThread = 4;  // batches in flight per thread: bounds the memory
+// More than any puzzle's answer takes: a text board, its count and the
+// longest explanation.
+constexpr std::size_t kAnswerBytesAtMost = 1024;
+// Room for what the reader holds at once: its buffer, the puzzles of a read
+// not yet handed over, and their copy while a batch is split off.
+constexpr std::size_t kReaderRoom = std::size_t{16} << 20;
+// Room for the batches one more thread keeps in flight.
+constexpr std::size_t kThreadRoom = kBatchesPerThread * kBatchSize * (sizeof(Puzzle) + kAnswerBytesAtMost);
+// The solver's searches keep their frames on the stack. A fixed size well
+// above what they take, not the one glibc derives from RLIMIT_STACK: that
+// one may be too small for them, or so large that a few threads use up a
+// limit on the address space.
+constexpr std::size_t kWorkerStackBytes = std::size_t{1} << 20;
 constexpr auto kProgressDelay = std::chrono::seconds(1);
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 
@@ -87,7 +105,8 @@ constexpr char kUsage[] =
     "\n"
     "Exit status: 0 when every puzzle was solved (or converted), 1 when any was\n"
     "not, 2 for unusable arguments, an input that cannot be read, an output that\n"
-    "cannot be written, or no thread to solve on.\n";
+    "cannot be written, no thread to solve on, or too little memory to go on\n"
+    "(the answers so far are written).\n";
 
 struct Options {
     std::optional<InputForm> form;
@@ -103,11 +122,13 @@ struct Options {
 // message never lands in the middle of the progress line.
 class Console {
 public:
-    void Message(const std::string& text)
+    void Message(const std::string& text) { Message(text.c_str()); }
+    // Builds no string, for when memory has run out.
+    void Message(const char* text)
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         ClearProgressLocked();
-        std::fprintf(stderr, "mirabon-solve: %s\n", text.c_str());
+        std::fprintf(stderr, "mirabon-solve: %s\n", text);
     }
     void Progress(std::size_t done)
     {
@@ -160,7 +181,7 @@ public:
             return;
         try {
             thread_ = std::thread([this] { Run(); });
-        } catch (const std::system_error&) {
+        } catch (const std::exception&) {
             // Progress is a courtesy: the run goes on without it.
         }
     }
@@ -240,45 +261,124 @@ bool AnswerPuzzle(const Puzzle& puzzle, const Options& options, std::string& out
     return solved;
 }
 
+// Address space set aside while the threads start, so that they leave room
+// for the batches they will work on; given back when it goes. Untouched,
+// it takes no memory.
+class AddressSpaceReserve {
+public:
+    AddressSpaceReserve() = default;
+    ~AddressSpaceReserve()
+    {
+        if (size_ != 0)
+            ::munmap(start_, size_);
+    }
+    AddressSpaceReserve(const AddressSpaceReserve&) = delete;
+    AddressSpaceReserve& operator=(const AddressSpaceReserve&) = delete;
+
+    // False when a limit or the system refuses the bytes.
+    bool Grow(std::size_t bytes)
+    {
+        void* const grown = size_ == 0 ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)
+                                       : ::mremap(start_, size_, size_ + bytes, MREMAP_MAYMOVE);
+        if (grown == MAP_FAILED)
+            return false;
+        start_ = grown;
+        size_ += bytes;
+        return true;
+    }
+
+private:
+    void* start_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 // Solves batches of puzzles on worker threads and writes the answers in
 // input order, each batch as soon as it and all before it are done. At most
-// kBatchesPerThread batches per thread are in flight: Submit waits for room.
+// kBatchesPerThread batches per working thread are in flight: Submit waits
+// for room. A thread that runs out of memory gives its batch back and ends,
+// which leaves the others more room; when none is left, the run stops with
+// the answers written so far.
 class Solver {
 public:
+    struct Batch {
+        std::vector<Puzzle> puzzles;
+        std::string output;  // the answers, in order
+        bool allSolved = true;
+        enum class State { Waiting, Taken, Answered } state = State::Waiting;
+    };
+
     explicit Solver(const Options& options) : options_(options) {}
     ~Solver() { Finish(); }
     Solver(const Solver&) = delete;
     Solver& operator=(const Solver&) = delete;
 
-    // Starts up to `jobs` threads; how many started, and why not more.
+    // Starts up to `jobs` threads, each while the room for its batches can
+    // still be set aside (the first in any case); how many started, and why
+    // not more.
     unsigned Start(unsigned jobs, std::string& whyNotMore)
     {
+        try {
+            threads_.reserve(jobs);
+        } catch (const std::bad_alloc&) {
+            jobs = 1;
+        }
+        AddressSpaceReserve reserve;
+        bool room = reserve.Grow(kReaderRoom);
         for (unsigned i = 0; i < jobs; ++i) {
+            room = room && reserve.Grow(kThreadRoom);
+            if (!room && i > 0) {
+                whyNotMore = std::strerror(ENOMEM);
+                break;
+            }
             try {
                 threads_.emplace_back([this] { Work(); });
             } catch (const std::system_error& error) {
                 whyNotMore = error.what();
                 break;
+            } catch (const std::bad_alloc&) {
+                whyNotMore = std::strerror(ENOMEM);
+                break;
             }
         }
-        return static_cast<unsigned>(threads_.size());
+        const std::lock_guard<std::mutex> lock(mutex_);
+        working_ = threads_.size();
+        return static_cast<unsigned>(working_);
     }
 
-    // False when the output failed: reading can stop.
-    bool Submit(std::vector<Puzzle>& puzzles)
+    // A batch for Submit. Throws std::bad_alloc.
+    static std::shared_ptr<Batch> NewBatch() { return std::make_shared<Batch>(); }
+
+    // Hands the puzzles over in the batch. False when the run cannot go on
+    // (the output failed, or no thread is left): reading can stop. Throws
+    // std::bad_alloc, and then leaves the puzzles where they were.
+    bool Submit(std::shared_ptr<Batch> batch, std::vector<Puzzle>& puzzles)
     {
-        auto batch = std::make_shared<Batch>();
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [this] { return working_ == 0 || inFlight_.size() < kBatchesPerThread * working_; });
+        if (working_ == 0)
+            return false;
+        inFlight_.push_back(batch);
         batch->puzzles = std::move(puzzles);
         puzzles.clear();
-        std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock, [this] { return inFlight_.size() < kBatchesPerThread * threads_.size(); });
-        inFlight_.push_back(batch);
-        waiting_.push_back(batch);
+        ++waiting_;
         work_.notify_one();
         return !outputFailed_;
     }
 
-    // Waits until every batch is written and the threads have ended.
+    // Waits until every batch handed over is written, so that their memory
+    // is free again; false when there was none, or no thread is left.
+    bool Drain()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (inFlight_.empty())
+            return false;
+        room_.wait(lock, [this] { return working_ == 0 || inFlight_.empty(); });
+        return working_ != 0;
+    }
+
+    // Waits until every batch that can be is written and the threads have
+    // ended.
     void Finish()
     {
         {
@@ -294,46 +394,73 @@ public:
     bool AllSolved() const { return allSolved_; }
     bool OutputFailed() const { return outputFailed_; }
     int OutputError() const { return outputError_; }
+    // True when memory ran out on every thread; valid after Finish.
+    bool OutOfMemory() const { return working_ == 0; }
+    // The puzzles whose answers went out; valid after Finish.
+    std::size_t Written() const { return written_; }
     const std::atomic<std::size_t>& Done() const { return done_; }
 
 private:
-    struct Batch {
-        std::vector<Puzzle> puzzles;
-        std::string output;  // the answers, in order
-        bool allSolved = true;
-        bool answered = false;
-    };
-
     void Work()
     {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            work_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
-            if (waiting_.empty())
+            // While a batch is taken, it may come back: no thread ends yet.
+            work_.wait(lock, [this] { return waiting_ != 0 || (closing_ && taken_ == 0); });
+            if (waiting_ == 0)
                 return;
-            const std::shared_ptr<Batch> batch = waiting_.front();
-            waiting_.pop_front();
+            const std::shared_ptr<Batch> batch =
+                *std::find_if(inFlight_.begin(), inFlight_.end(),
+                              [](const auto& inFlight) { return inFlight->state == Batch::State::Waiting; });
+            batch->state = Batch::State::Taken;
+            --waiting_;
+            ++taken_;
             lock.unlock();
-            batch->output.reserve(batch->puzzles.size() * (kPuzzleLineLength + 1));
-            for (const Puzzle& puzzle : batch->puzzles)
-                batch->allSolved = AnswerPuzzle(puzzle, options_, batch->output) && batch->allSolved;
-            done_ += batch->puzzles.size();
+            const bool answered = Answer(*batch);
             lock.lock();
-            batch->answered = true;
+            --taken_;
+            if (!answered) {
+                batch->state = Batch::State::Waiting;
+                ++waiting_;
+                --working_;
+                work_.notify_one();
+                room_.notify_one();
+                return;
+            }
+            batch->state = Batch::State::Answered;
             WriteAnsweredLocked();
+            if (closing_ && taken_ == 0 && waiting_ == 0)
+                work_.notify_all();
         }
+    }
+
+    // False, with nothing kept, when memory ran out.
+    bool Answer(Batch& batch)
+    {
+        try {
+            batch.output.reserve(batch.puzzles.size() * (kPuzzleLineLength + 1));
+            for (const Puzzle& puzzle : batch.puzzles)
+                batch.allSolved = AnswerPuzzle(puzzle, options_, batch.output) && batch.allSolved;
+        } catch (const std::bad_alloc&) {
+            batch.output = std::string();
+            batch.allSolved = true;
+            return false;
+        }
+        done_ += batch.puzzles.size();
+        return true;
     }
 
     // Under the lock, so that batches go out in order.
     void WriteAnsweredLocked()
     {
-        while (!inFlight_.empty() && inFlight_.front()->answered) {
+        while (!inFlight_.empty() && inFlight_.front()->state == Batch::State::Answered) {
             const Batch& batch = *inFlight_.front();
             for (const Puzzle& puzzle : batch.puzzles)
                 if (puzzle.Malformed)
                     console.Message(puzzle.Problem);
             allSolved_ = allSolved_ && batch.allSolved;
             std::fwrite(batch.output.data(), 1, batch.output.size(), stdout);
+            written_ += batch.puzzles.size();
             inFlight_.pop_front();
             room_.notify_one();
         }
@@ -347,15 +474,85 @@ private:
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable work_;
-    std::condition_variable room_;
+    std::condition_variable room_;  // only the reader waits on it
     std::deque<std::shared_ptr<Batch>> inFlight_;  // in input order
-    std::deque<std::shared_ptr<Batch>> waiting_;   // not yet taken by a thread
+    std::size_t waiting_ = 0;                      // batches in flight that no thread has taken
+    std::size_t taken_ = 0;                        // batches being answered
+    std::size_t working_ = 0;                      // threads that have not run out of memory
     bool closing_ = false;
     std::atomic<std::size_t> done_{0};
+    std::size_t written_ = 0;
     bool allSolved_ = true;
     std::atomic<bool> outputFailed_{false};
     int outputError_ = 0;
 };
+
+// Hands the puzzles to the solver in batches: of kBatchSize while the input
+// flows; at a point where it may pause, the rest goes out too, so that what
+// it gave is answered meanwhile. Throws std::bad_alloc, and then leaves the
+// puzzles not handed over in `puzzles`.
+bool Deliver(Solver& solver, std::vector<Puzzle>& puzzles, bool mayPause)
+{
+    if (mayPause && puzzles.size() <= kBatchSize)
+        return solver.Submit(Solver::NewBatch(), puzzles);
+    // The first kBatchSize stay where they are and go out whole: only what
+    // follows them moves, into the vector that goes on.
+    while (puzzles.size() >= kBatchSize || (mayPause && !puzzles.empty())) {
+        std::shared_ptr<Solver::Batch> batch = Solver::NewBatch();
+        const auto split = puzzles.begin() + static_cast<std::ptrdiff_t>(std::min(kBatchSize, puzzles.size()));
+        std::vector<Puzzle> rest;
+        rest.reserve(puzzles.capacity());
+        rest.assign(std::make_move_iterator(split), std::make_move_iterator(puzzles.end()));
+        puzzles.erase(split, puzzles.end());
+        bool going = false;
+        try {
+            going = solver.Submit(std::move(batch), puzzles);
+        } catch (const std::bad_alloc&) {
+            // Back after the batch's puzzles, within the room they had.
+            puzzles.insert(puzzles.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+            throw;
+        }
+        if (!going)
+            return false;
+        puzzles = std::move(rest);
+    }
+    return true;
+}
+
+// glibc's heap suits a run without limits: an arena per thread, each taking
+// a large block of address space, and padding that spares the heap from
+// shrinking and growing behind each batch. Under a limit on memory, the
+// arenas would take the room the batches need, and a padded request is
+// refused whole where the bare one would fit.
+void TuneHeap()
+{
+#if defined(__GLIBC__)
+    rlimit addressSpace{}, data{};
+    const bool limited = (::getrlimit(RLIMIT_AS, &addressSpace) == 0 && addressSpace.rlim_cur != RLIM_INFINITY) ||
+                         (::getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur != RLIM_INFINITY);
+    if (limited) {
+        mallopt(M_ARENA_MAX, 1);
+        return;
+    }
+    // Batches come and go by the hundred; with the default padding the heap
+    // shrinks behind each and faults its pages in again for the next.
+    mallopt(M_TOP_PAD, 16 << 20);
+#endif
+}
+
+// Threads made after this get kWorkerStackBytes of stack. Sanitizers make
+// frames larger: their builds keep glibc's size.
+void SizeThreadStacks()
+{
+#if defined(__GLIBC__) && !defined(MIRABON_SANITIZED)
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0)
+        return;
+    if (::pthread_attr_setstacksize(&attributes, kWorkerStackBytes) == 0)
+        ::pthread_setattr_default_np(&attributes);
+    ::pthread_attr_destroy(&attributes);
+#endif
+}
 
 // Parses the arguments; returns an exit status when the program ends here.
 // getopt_long writes the messages about unknown, ambiguous and incomplete
@@ -422,17 +619,8 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& options)
     return std::nullopt;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
-#if defined(__GLIBC__)
-    // Batches come and go by the hundred; with the default padding the heap
-    // shrinks behind each and faults its pages in again for the next
-    // (750 to 1,500 page faults on the 17-clue set on two threads, about
-    // 550 with this).
-    mallopt(M_TOP_PAD, 16 << 20);
-#endif
     Options options;
     if (const std::optional<int> status = ParseArguments(argc, argv, options))
         return *status;
@@ -449,34 +637,31 @@ int main(int argc, char** argv)
                         " threads; no more could start: " + whyNotMore);
 
     int status = kExitSolved;
+    bool outOfMemory = false;
     {
         const ProgressDisplay progress(solver.Done());
-        // Batches of kBatchSize while the input flows; at a point where it
-        // may pause, the rest goes out too, so that what it gave is answered
-        // meanwhile.
-        auto deliver = [&](std::vector<Puzzle>& puzzles, bool mayPause) {
-            if (mayPause && puzzles.size() <= kBatchSize)
-                return solver.Submit(puzzles);
-            // The first kBatchSize stay where they are and go out whole: only
-            // what follows them moves, into the vector that goes on.
-            while (puzzles.size() >= kBatchSize || (mayPause && !puzzles.empty())) {
-                const auto split = puzzles.begin() + static_cast<std::ptrdiff_t>(std::min(kBatchSize, puzzles.size()));
-                std::vector<Puzzle> rest;
-                rest.reserve(puzzles.capacity());
-                rest.assign(std::make_move_iterator(split), std::make_move_iterator(puzzles.end()));
-                puzzles.erase(split, puzzles.end());
-                if (!solver.Submit(puzzles))
-                    return false;
-                puzzles = std::move(rest);
+        // When memory runs out, the batches in flight are written and their
+        // memory freed before one more try.
+        auto deliver = [&solver](std::vector<Puzzle>& puzzles, bool mayPause) {
+            try {
+                return Deliver(solver, puzzles, mayPause);
+            } catch (const std::bad_alloc&) {
+                if (!solver.Drain())
+                    throw;
             }
-            return true;
+            return Deliver(solver, puzzles, mayPause);
         };
         for (const std::string& file : options.files) {
             const std::string name = file == "-" ? "(standard input)" : file;
             std::string error;
-            if (!cli::ReadPuzzles(file, name, options.form, deliver, error)) {
-                console.Message("cannot read " + name + ": " + error);
-                status = kExitUnusable;
+            try {
+                if (!cli::ReadPuzzles(file, name, options.form, deliver, error)) {
+                    console.Message("cannot read " + name + ": " + error);
+                    status = kExitUnusable;
+                }
+            } catch (const std::bad_alloc&) {
+                outOfMemory = true;
+                break;
             }
             if (solver.OutputFailed())
                 break;
@@ -488,7 +673,28 @@ int main(int argc, char** argv)
         console.Message(std::string("cannot write the output: ") + std::strerror(solver.OutputError()));
         return kExitUnusable;
     }
+    if (outOfMemory || solver.OutOfMemory()) {
+        char text[128];
+        std::snprintf(text, sizeof text, "out of memory: the first %zu puzzles are answered, the rest are not",
+                      solver.Written());
+        console.Message(text);
+        return kExitUnusable;
+    }
     if (status == kExitSolved && !solver.AllSolved())
         status = kExitNotSolved;
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    TuneHeap();
+    SizeThreadStacks();
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        console.Message("out of memory");
+        return kExitUnusable;
+    }
 }

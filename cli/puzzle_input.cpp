@@ -80,6 +80,16 @@ bool IsBoardRow(std::string_view line)
     return number;
 }
 
+// Closes the file however the reading ends, a std::bad_alloc included.
+struct FileCloser {
+    int fd;
+    ~FileCloser()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 }  // namespace
 
 std::optional<InputForm> FormOfFirstLine(std::string_view line, bool complete)
@@ -310,6 +320,7 @@ bool ReadPuzzles(const std::string& path, const std::string& name, std::optional
         error = std::strerror(errno);
         return false;
     }
+    const FileCloser closer{standardInput ? -1 : fd};
     PuzzleInput input(name, form);
     std::vector<Puzzle> puzzles;
     std::vector<char> buffer(1 << 16);
@@ -340,8 +351,6 @@ bool ReadPuzzles(const std::string& path, const std::string& name, std::optional
         input.Finish(puzzles);
     if (going && !puzzles.empty())
         deliver(puzzles, true);
-    if (!standardInput)
-        ::close(fd);
     return ok;
 }
 

@@ -107,6 +107,7 @@ private:
 // or the end), and `deliver` must take them all; otherwise it may leave
 // some for the next call. False with `error` set when the input cannot be
 // opened or read (what was read before a read error has been handed over).
+// A std::bad_alloc, from the reading or from `deliver`, passes through.
 bool ReadPuzzles(const std::string& path, const std::string& name, std::optional<InputForm> form,
                  const std::function<bool(std::vector<Puzzle>&, bool)>& deliver, std::string& error);
 

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -228,14 +229,21 @@ TEST(MirabonSolveHelp, DescribesEveryOption)
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
 }
 
-// Starts mirabon-solve with the arguments on the given descriptors.
-pid_t StartSolver(const std::vector<std::string>& args, int in, int out, int err)
+// Starts mirabon-solve with the arguments on the given descriptors (a
+// negative `out`: standard output closed), after `inChild` in the child.
+pid_t StartSolver(const std::vector<std::string>& args, int in, int out, int err,
+                  const std::function<void()>& inChild = {})
 {
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(in, STDIN_FILENO);
-        ::dup2(out, STDOUT_FILENO);
+        if (out >= 0)
+            ::dup2(out, STDOUT_FILENO);
+        else
+            ::close(STDOUT_FILENO);
         ::dup2(err, STDERR_FILENO);
+        if (inChild)
+            inChild();
         std::vector<char*> argv{const_cast<char*>(MIRABON_SOLVE)};
         for (const std::string& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));
@@ -431,6 +439,93 @@ TEST(MirabonSolveProgress, ShownOnlyApartFromTheResultsAndClearedAtTheEnd)
         EXPECT_TRUE(shown.ends_with("\r\033[K")) << "the progress line is cleared";
         EXPECT_EQ(ReadBytes(temp.File("out")), std::string(kUnique) + "\n");
     }
+}
+
+// Runs mirabon-solve on the file `in` with its output and messages in
+// files of `temp`, after `inChild` in the child (a limit, a signal's
+// disposition); the exit status, or 128 + the signal that ended it.
+int RunInFiles(const std::vector<std::string>& args, const TempDir& temp, const std::string& in,
+               const std::function<void()>& inChild)
+{
+    const int input = ::open(in.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(temp.File("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = ::open(temp.File("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (input < 0 || out < 0 || err < 0)
+        return -1;
+    const pid_t child = StartSolver(args, input, out, err, inChild);
+    ::close(input);
+    ::close(out);
+    ::close(err);
+    return ExitStatus(child);
+}
+
+std::string ManyLines(int count)
+{
+    std::string input;
+    for (int i = 0; i < count; ++i)
+        input += std::string(i % 2 == 0 ? kUniquePuzzle : kSeveralPuzzle) + "\n";
+    return input;
+}
+
+// Under a limit on the address space, many threads must neither take the
+// room their batches need nor end the run in an abort: every puzzle is
+// answered, or those answered are written and the run ends with status 2
+// and a message. (Sanitizers reserve far more address space than such a
+// limit allows.)
+TEST(MirabonSolveLimits, LimitedAddressSpaceIsNoAbort)
+{
+#if defined(MIRABON_SANITIZED)
+    GTEST_SKIP() << "built with sanitizers";
+#endif
+    const TempDir temp;
+    WriteBytes(temp.File("in"), ManyLines(20000));
+    for (const bool explain : {false, true}) {
+        const std::vector<std::string> options = explain ? std::vector<std::string>{"--explain"}
+                                                         : std::vector<std::string>{};
+        const std::string expected = RunSolver(options, ReadBytes(temp.File("in"))).out;
+        ASSERT_FALSE(expected.empty());
+        for (const auto& [megabytes, jobs] : {std::pair{200, "64"}, std::pair{100, "16"}, std::pair{100, "1024"}}) {
+            SCOPED_TRACE(std::to_string(megabytes) + " MB, " + jobs + " threads" + (explain ? ", explained" : ""));
+            std::vector<std::string> args = options;
+            args.insert(args.end(), {"--jobs", jobs});
+            const int status = RunInFiles(args, temp, temp.File("in"), [megabytes = megabytes] {
+                const rlimit limit{rlim_t{static_cast<rlim_t>(megabytes) << 20}, rlim_t{static_cast<rlim_t>(megabytes) << 20}};
+                ::setrlimit(RLIMIT_AS, &limit);
+            });
+            const std::string out = ReadBytes(temp.File("out"));
+            const std::string err = ReadBytes(temp.File("err"));
+            if (status == 0) {
+                EXPECT_TRUE(out == expected) << out.size() << " of " << expected.size() << " bytes";
+                continue;
+            }
+            EXPECT_EQ(status, 2) << "134: an abort; " << err;
+            EXPECT_TRUE(expected.starts_with(out) && (out.empty() || out.back() == '\n'))
+                << "whole answers in order";
+            EXPECT_NE(err.find("mirabon-solve: out of memory: the first "), std::string::npos) << err;
+        }
+    }
+}
+
+// The solving threads get a stack of their own size: a small RLIMIT_STACK,
+// which glibc would otherwise hand them, does not end the run by SIGSEGV.
+TEST(MirabonSolveLimits, SmallStackLimitStillSolves)
+{
+#if defined(MIRABON_SANITIZED)
+    GTEST_SKIP() << "built with sanitizers, whose own frames need more";
+#endif
+    const TempDir temp;
+    const std::string input = Lines({kHardPuzzle, kNoSolutionPuzzle, kSeveralPuzzle, "11" + std::string(79, '.')});
+    WriteBytes(temp.File("in"), input);
+    const std::vector<std::string> args = {"--explain", "--count", "--jobs", "2"};
+    const SolverRun expected = RunSolver(args, input);
+    const int status = RunInFiles(args, temp, temp.File("in"), [] {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_STACK, &limit);
+        limit.rlim_cur = 64 * 1024;
+        ::setrlimit(RLIMIT_STACK, &limit);
+    });
+    EXPECT_EQ(status, expected.status) << "139: SIGSEGV";
+    EXPECT_EQ(ReadBytes(temp.File("out")), expected.out);
 }
 
 }  // namespace
