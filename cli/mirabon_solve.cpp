@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -554,6 +555,16 @@ void SizeThreadStacks()
 #endif
 }
 
+// True when standard output took everything written to it; otherwise says
+// why it did not.
+bool OutputWritten()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    console.Message(std::string("cannot write the output: ") + std::strerror(errno));
+    return false;
+}
+
 // Parses the arguments; returns an exit status when the program ends here.
 // getopt_long writes the messages about unknown, ambiguous and incomplete
 // options itself, in the usual form, under the name argv[0].
@@ -605,8 +616,10 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& options)
             options.jobs = static_cast<unsigned>(jobs);
             break;
         }
-        case 'h': std::fputs(kUsage, stdout); return kExitSolved;
-        case 'V': std::printf("mirabon-solve %s\n", MIRABON_VERSION); return kExitSolved;
+        case 'h': std::fputs(kUsage, stdout); return OutputWritten() ? kExitSolved : kExitUnusable;
+        case 'V':
+            std::printf("mirabon-solve %s\n", MIRABON_VERSION);
+            return OutputWritten() ? kExitSolved : kExitUnusable;
         default: std::fputs(kTryHelp.c_str(), stderr); return kExitUnusable;
         }
     }
@@ -689,6 +702,9 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A file size limit then fails the write, which is reported, instead of
+    // ending the program. A closed pipe still ends it as it ends any filter.
+    std::signal(SIGXFSZ, SIG_IGN);
     TuneHeap();
     SizeThreadStacks();
     try {

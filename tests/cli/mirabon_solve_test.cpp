@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -502,6 +503,94 @@ TEST(MirabonSolveLimits, LimitedAddressSpaceIsNoAbort)
             EXPECT_TRUE(expected.starts_with(out) && (out.empty() || out.back() == '\n'))
                 << "whole answers in order";
             EXPECT_NE(err.find("mirabon-solve: out of memory: the first "), std::string::npos) << err;
+        }
+    }
+}
+
+// A file size limit fails the write, which is reported like any output
+// that cannot be written, after what fits; it does not end the run by
+// SIGXFSZ.
+TEST(MirabonSolveLimits, FileSizeLimitIsAnOutputThatCannotBeWritten)
+{
+    const TempDir temp;
+    std::string input, expected;
+    for (int i = 0; i < 5000; ++i) {
+        input += std::string(kUniquePuzzle) + "\n";
+        expected += std::string(kUnique) + "\n";
+    }
+    WriteBytes(temp.File("in"), input);
+    constexpr rlim_t kLimit = 100000;
+    const int status = RunInFiles({"--jobs", "2"}, temp, temp.File("in"), [] {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{kLimit, kLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(status, 2) << "153: ended by SIGXFSZ";
+    EXPECT_TRUE(ReadBytes(temp.File("out")) == expected.substr(0, kLimit));
+    EXPECT_NE(ReadBytes(temp.File("err")).find("mirabon-solve: cannot write the output: File too large"),
+              std::string::npos)
+        << ReadBytes(temp.File("err"));
+}
+
+// An output that takes nothing, or is closed, gives status 2 and says why,
+// for answers and for the help and the version alike.
+TEST(MirabonSolveLimits, OutputThatCannotBeWrittenIsReported)
+{
+    const TempDir temp;
+    WriteBytes(temp.File("in"), ManyLines(10));
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    const std::vector<std::string> noArgs;
+    for (const auto& args : {noArgs, std::vector<std::string>{"--help"}, std::vector<std::string>{"--version"}}) {
+        for (const int out : {full, -1}) {
+            SCOPED_TRACE((args.empty() ? std::string("puzzles") : args[0]) + (out < 0 ? " to a closed output" : " to /dev/full"));
+            const int input = ::open(temp.File("in").c_str(), O_RDONLY | O_CLOEXEC);
+            const int err = ::open(temp.File("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            ASSERT_GE(input, 0);
+            ASSERT_GE(err, 0);
+            const pid_t child = StartSolver(args, input, out, err);
+            ::close(input);
+            ::close(err);
+            EXPECT_EQ(ExitStatus(child), 2);
+            EXPECT_NE(ReadBytes(temp.File("err")).find(out < 0 ? "mirabon-solve: cannot write the output: Bad file descriptor"
+                                                              : "mirabon-solve: cannot write the output: No space left on device"),
+                      std::string::npos)
+                << ReadBytes(temp.File("err"));
+        }
+    }
+    ::close(full);
+}
+
+// A reader that goes away ends the solver as it ends any filter, by
+// SIGPIPE; where SIGPIPE is ignored, the failed write is reported.
+TEST(MirabonSolveLimits, ClosedPipeEndsItLikeAnyFilter)
+{
+    const TempDir temp;
+    WriteBytes(temp.File("in"), ManyLines(5000));  // more than a pipe holds
+    for (const bool ignored : {false, true}) {
+        SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as it comes");
+        int out[2];
+        ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        const int input = ::open(temp.File("in").c_str(), O_RDONLY | O_CLOEXEC);
+        const int err = ::open(temp.File("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(input, 0);
+        ASSERT_GE(err, 0);
+        const pid_t child = StartSolver({"--jobs", "2"}, input, out[1], err,
+                                        [ignored] { ::signal(SIGPIPE, ignored ? SIG_IGN : SIG_DFL); });
+        ::close(input);
+        ::close(err);
+        ::close(out[1]);
+        EXPECT_EQ(ReadLineWithin(out[0], 30), std::string(kUnique) + "\n");
+        ::close(out[0]);
+        const int status = ExitStatus(child);
+        if (ignored) {
+            EXPECT_EQ(status, 2);
+            EXPECT_NE(ReadBytes(temp.File("err")).find("mirabon-solve: cannot write the output: Broken pipe"),
+                      std::string::npos)
+                << ReadBytes(temp.File("err"));
+        } else {
+            EXPECT_EQ(status, 128 + SIGPIPE);
+            EXPECT_EQ(ReadBytes(temp.File("err")), "");
         }
     }
 }
