@@ -395,8 +395,12 @@ public:
     bool AllSolved() const { return allSolved_; }
     bool OutputFailed() const { return outputFailed_; }
     int OutputError() const { return outputError_; }
-    // True when memory ran out on every thread; valid after Finish.
-    bool OutOfMemory() const { return working_ == 0; }
+    // True when memory ran out on every thread.
+    bool OutOfMemory() const
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return working_ == 0;
+    }
     // The puzzles whose answers went out; valid after Finish.
     std::size_t Written() const { return written_; }
     const std::atomic<std::size_t>& Done() const { return done_; }
@@ -417,8 +421,14 @@ private:
             --waiting_;
             ++taken_;
             lock.unlock();
-            const bool answered = Answer(*batch);
+            bool answered = Answer(*batch);
             lock.lock();
+            if (!answered && working_ == 1) {
+                // The last thread: what the others held is free by now.
+                lock.unlock();
+                answered = Answer(*batch);
+                lock.lock();
+            }
             --taken_;
             if (!answered) {
                 batch->state = Batch::State::Waiting;
@@ -473,7 +483,7 @@ private:
 
     const Options& options_;
     std::vector<std::thread> threads_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable work_;
     std::condition_variable room_;  // only the reader waits on it
     std::deque<std::shared_ptr<Batch>> inFlight_;  // in input order
@@ -676,7 +686,7 @@ int Run(int argc, char** argv)
                 outOfMemory = true;
                 break;
             }
-            if (solver.OutputFailed())
+            if (solver.OutputFailed() || solver.OutOfMemory())
                 break;
         }
         solver.Finish();
