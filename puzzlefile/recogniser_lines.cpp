@@ -326,11 +326,18 @@ bool WordHeader(std::string_view line, const std::vector<Word>& words, Line& out
 // The line as words between blanks and bars.
 void WordLine(std::string_view line, Line& out, std::vector<CellArray>* puzzles)
 {
+    // A line of more words than the 81 single cells of a puzzle can only be
+    // a rule or text, and no grid needs more bars than a row of fields has
+    // columns: only so many are kept, so that a long line costs no memory.
+    constexpr std::size_t kMostWords = kLineCells + 1;
     std::vector<Word> words;
     std::vector<int> bars;
+    bool moreWords = false;
+    bool decorationAfter = true;  // the words not kept are all decoration
     for (std::size_t i = 0; i < line.size();) {
         if (line[i] == '|') {
-            bars.push_back(static_cast<int>(i));
+            if (bars.size() <= kMaxRowColumns)
+                bars.push_back(static_cast<int>(i));
             ++i;
             continue;
         }
@@ -358,21 +365,33 @@ void WordLine(std::string_view line, Line& out, std::vector<CellArray>* puzzles)
             word.AsLabel = ParseLabel(line.substr(start, i - start));
         else if (i - start == 2 && IsDigit(line[start]) && line[start + 1] == '.')
             word.AsLabel = ParseLabel(line.substr(start, i - start));
-        words.push_back(word);
+        if (words.size() < kMostWords) {
+            words.push_back(word);
+        } else {
+            moreWords = true;
+            decorationAfter = decorationAfter && (word.Rule || (word.Cells && !word.Given));
+        }
     }
-    out.Bars = bars;
     if (words.empty()) {
-        out.Kind = bars.empty() ? LineKind::Blank : LineKind::BarOnly;
+        out.Kind = bars.empty()                  ? LineKind::Blank
+                   : bars.size() > kMaxRowColumns ? LineKind::Rule
+                                                  : LineKind::BarOnly;
+        out.Bars = bars;
         return;
     }
+    const auto decoration = [](const Word& w) { return w.Rule || (w.Cells && !w.Given); };
+    if (moreWords) {
+        out.Kind = decorationAfter && std::all_of(words.begin(), words.end(), decoration) ? LineKind::Rule
+                                                                                           : LineKind::Other;
+        return;
+    }
+    out.Bars = bars;
 
     const Word& first = words.front();
     const bool restCells = std::all_of(words.begin() + 1, words.end(), [](const Word& w) { return w.Cells; });
     const bool firstLabel = first.AsLabel.Family != LabelFamily::None;
     if (!restCells || !(first.Cells || firstLabel)) {
-        const bool decoration = std::all_of(words.begin(), words.end(),
-                                            [](const Word& w) { return w.Rule || (w.Cells && !w.Given); });
-        if (decoration)
+        if (std::all_of(words.begin(), words.end(), decoration))
             out.Kind = LineKind::Rule;
         else if (!WordHeader(line, words, out))
             out.Kind = LineKind::Other;
