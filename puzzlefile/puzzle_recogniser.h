@@ -65,8 +65,10 @@
 //   - A header row: nine column labels in order (1..9, A..I, a..i, C1..C9;
 //     "1 2 3 4 5 6 7 8 9", "123 456 789", "<TAB>1<TAB>2 ... 9"), with at
 //     most one corner word before them. Letter headers never count as a
-//     row; a digit header is taken as one unless it is the first (or, with
-//     a first row that is no header, the last) of ten rows.
+//     row. A digit header is a header where the block's rows make whole
+//     grids only with it above one (a header above a grid and its solution
+//     too), or where it is the last of ten rows and the first is none;
+//     elsewhere it is a row.
 //   - Blank cells: rows with fewer than nine cell symbols, where blanks
 //     stand for empty cells, are read by the places of their symbols:
 //       * with "|" or box-drawing bars that box the cells in threes at equal
@@ -96,8 +98,9 @@
 //     grid needs it to have nine rows (or 18, ...).
 //   - Any other line (a title, a source, a row of ten cells) ends the
 //     block. A block of 9 rows is one reading, of 18 two, and so on; a
-//     block of more than nine rows that is no such multiple and has no
-//     header row can be read in more than one way.
+//     block of more than nine rows that no header rows make whole grids of,
+//     or that they make whole grids of in two ways, can be read in more
+//     than one way.
 //
 // Readings without a single given are not puzzles (long dashed rules, empty
 // forms) and are left out. A complete reading that keeps every given of the

@@ -250,6 +250,39 @@ bool RepeatsADigit(const CellArray& cells)
 
 bool IsRowKind(LineKind kind) { return kind == LineKind::Row || kind == LineKind::MaybeRow; }
 
+enum class Split { None, One, Several };
+
+// How rows split into grids of nine, each maybe under a header row (a row
+// that is also nine column labels, for which headers[k] is true). With
+// One, `starts` holds each grid's first row and whether a header stands
+// above it.
+Split SplitIntoGrids(const std::vector<bool>& headers, std::vector<std::pair<std::size_t, bool>>& starts)
+{
+    const std::size_t count = headers.size();
+    // ways[k]: the splits of the rows from k on, counted up to two.
+    std::vector<int> ways(count + 1, 0);
+    ways[count] = 1;
+    for (std::size_t k = count; k-- > 0;) {
+        int total = k + kSide <= count ? ways[k + kSide] : 0;
+        if (headers[k] && k + kSide + 1 <= count)
+            total += ways[k + kSide + 1];
+        ways[k] = std::min(total, 2);
+    }
+    if (ways[0] != 1)
+        return ways[0] == 0 ? Split::None : Split::Several;
+    starts.clear();
+    for (std::size_t k = 0; k < count;) {
+        if (k + kSide <= count && ways[k + kSide] != 0) {
+            starts.emplace_back(k, false);
+            k += kSide;
+        } else {
+            starts.emplace_back(k + 1, true);
+            k += kSide + 1;
+        }
+    }
+    return Split::One;
+}
+
 }  // namespace
 
 void Blocks::Add(std::string_view symbols, const Line& line)
@@ -564,50 +597,47 @@ void Blocks::ReadStrictPart(std::size_t begin, std::size_t end, std::vector<Cell
         }
     }
     const auto maybe = [this](const RowRef& row) { return entries_[row.Entry].Kind == LineKind::MaybeRow; };
+    const auto dropMaybeRows = [&] { rows.erase(std::remove_if(rows.begin(), rows.end(), maybe), rows.end()); };
     // A line of dashes is a rule, unless the grid writes its empty cells as
-    // dashes too.
+    // dashes too; then it is a row if that makes whole grids.
     if (!dashes)
-        rows.erase(std::remove_if(rows.begin(), rows.end(), maybe), rows.end());
-    const std::size_t total = rows.size();
-    const auto definite = static_cast<std::size_t>(std::count_if(
-        rows.begin(), rows.end(), [&maybe](const RowRef& row) { return !maybe(row); }));
-    if (total == 0)
+        dropMaybeRows();
+    if (rows.empty())
         return;
 
     // Groups of nine rows, each with the header that fixes its columns.
     std::vector<std::pair<std::vector<std::size_t>, std::size_t>> groups;
+    std::vector<std::pair<std::size_t, bool>> starts;
     const auto headerRow = [this](const RowRef& row) { return entries_[row.Entry].HeaderRow; };
-    bool headed = total % (kSide + 1) == 0;
-    for (std::size_t k = 0; headed && k < total; k += kSide + 1)
-        headed = headerRow(rows[k]);
-    if (headed) {
-        for (std::size_t k = 0; k < total; k += kSide + 1) {
+    const auto split = [&] {
+        std::vector<bool> headers;
+        for (const RowRef& row : rows)
+            headers.push_back(headerRow(row));
+        return SplitIntoGrids(headers, starts);
+    };
+    Split found = split();
+    if (found == Split::None && dashes) {
+        dropMaybeRows();
+        found = split();
+    }
+    if (found == Split::One) {
+        for (const auto& [start, headed] : starts) {
             std::vector<std::size_t> group;
-            for (std::size_t r = k + 1; r < k + kSide + 1; ++r)
+            for (std::size_t r = start; r < start + kSide; ++r)
                 group.push_back(rows[r].Entry);
-            groups.emplace_back(group, rows[k].Entry);
+            groups.emplace_back(group, headed ? rows[start - 1].Entry : rows[start].Header);
         }
+    } else if (found == Split::None && rows.size() == kSide + 1 && headerRow(rows.back()) &&
+               !headerRow(rows.front())) {
+        std::vector<std::size_t> group;
+        for (std::size_t r = 0; r < kSide; ++r)
+            group.push_back(rows[r].Entry);
+        groups.emplace_back(group, rows.back().Entry);
     } else {
-        if (total % kSide != 0 && dashes && definite != 0 && definite % kSide == 0)
-            rows.erase(std::remove_if(rows.begin(), rows.end(), maybe), rows.end());
-        if (rows.size() % kSide == 0) {
-            for (std::size_t k = 0; k < rows.size(); k += kSide) {
-                std::vector<std::size_t> group;
-                for (std::size_t r = k; r < k + kSide; ++r)
-                    group.push_back(rows[r].Entry);
-                groups.emplace_back(group, rows[k].Header);
-            }
-        } else if (rows.size() == kSide + 1 && headerRow(rows.back()) && !headerRow(rows.front())) {
-            std::vector<std::size_t> group;
-            for (std::size_t r = 0; r < kSide; ++r)
-                group.push_back(rows[r].Entry);
-            groups.emplace_back(group, rows.back().Entry);
-        } else {
-            if (rows.size() > kSide &&
-                std::any_of(rows.begin(), rows.end(), [this](const RowRef& row) { return entries_[row.Entry].HasGiven; }))
-                ambiguous = true;
-            return;
-        }
+        if (rows.size() > kSide &&
+            std::any_of(rows.begin(), rows.end(), [this](const RowRef& row) { return entries_[row.Entry].HasGiven; }))
+            ambiguous = true;
+        return;
     }
 
     for (const auto& [group, header] : groups) {

@@ -401,6 +401,8 @@ const RecogniseCase kCases[] = {
 
     // Row and column labels.
     {"HeaderRowAboveAGrid", "1 2 3 4 5 6 7 8 9\n" + kCompactGrid, Expect::Puzzle, PuzzleShape::Grid},
+    {"HeaderRowAboveAGridAndItsSolution", "1 2 3 4 5 6 7 8 9\n" + kCompactGrid + "\n" + CompactGridOf(kSolution),
+     Expect::Puzzle, PuzzleShape::Grid},
     {"HeaderRowBelowAGrid", kCompactGrid + "123456789\n", Expect::Puzzle, PuzzleShape::Grid},
     {"LetterRowsUnderNumberedColumns",
      "    1 2 3   4 5 6   7 8 9\n"
