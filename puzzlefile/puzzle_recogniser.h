@@ -34,9 +34,9 @@
 //     ..."), or into 81 fields at ",", ";" or TAB; JSON's nine lists of nine
 //     ("[[5,3,0,...],[6,0,0,...],...]") or one list of 81.
 //   - The line wrapped: consecutive whole lines of 27 cells in those
-//     groupings ("530070000 600195000 098000060"); three of them are a
-//     puzzle, six two, and so on; another number above three can be cut
-//     more than one way.
+//     groupings ("530070000 600195000 098000060"; 27 "-" are a rule);
+//     three of them are a puzzle, six two, and so on; another number above
+//     three can be cut more than one way.
 //
 // Grid forms (PuzzleShape::Grid), nine rows, one a line, top row first:
 //   - A row of cells: exactly nine cell symbols, as single cells or equal
@@ -69,8 +69,9 @@
 //     grids only with it above one (a header above a grid and its solution
 //     too), or where it is the last of ten rows and the first is none;
 //     elsewhere it is a row.
-//   - Blank cells: rows with fewer than nine cell symbols, where blanks
-//     stand for empty cells, are read by the places of their symbols:
+//   - Blank cells: rows of cells (not fields) are read by the places of
+//     their symbols first, which rows whose blanks stand for empty cells
+//     need; by their words only when that fails. By places:
 //       * with "|" or box-drawing bars that box the cells in threes at equal
 //         distances ("│ 5 3   │   7   │       │"), the same bars in every
 //         row: each box places its cells alike; a line of bars alone is an
@@ -93,9 +94,9 @@
 //   - Between rows may stand blank lines and rules: lines without a given
 //     made of "-", "=", "+", "|", ":", box-drawing characters and empties
 //     ("------+-------+------", "+---+---+---+", "|---|---|"). A line of
-//     nine "-" ("---------", "- - - | - - - | - - -") is a rule, unless the
-//     other rows write empty cells as "-": then it is an empty row when the
-//     grid needs it to have nine rows (or 18, ...).
+//     nine "-" ("---------", "- - - | - - - | - - -", fields "|-|-|...|")
+//     is a rule, unless the other rows write empty cells as "-": then it is
+//     an empty row when the grid needs it to have nine rows (or 18, ...).
 //   - Any other line (a title, a source, a row of ten cells) ends the
 //     block. A block of 9 rows is one reading, of 18 two, and so on; a
 //     block of more than nine rows that no header rows make whole grids of,

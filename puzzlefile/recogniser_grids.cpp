@@ -43,6 +43,9 @@ Outcome ReadWindow(const std::vector<Line>& rows, int anchor, CellArray& cells)
             continue;
         bool ok = true;
         for (const Line& row : rows) {
+            // Only fields can be missing at the end of a row (as empty
+            // cells); a row of cells has its label or not.
+            ok = ok && (row.Fields || row.Columns.size() == start + kSide);
             for (std::size_t j = 0; j < row.Columns.size() && ok; ++j) {
                 const bool inWindow = j >= start && j < start + kSide;
                 if (inWindow)
@@ -192,9 +195,9 @@ bool BoxColumns(const std::vector<int>& bars, const std::vector<int>& places, st
         // Centred: the room left over splits evenly, or one more on the right.
         for (int step = 1; 2 * step <= width - 1; ++step) {
             const int room = width - 1 - 2 * step;
-            for (const int first : {room / 2, room - room / 2}) {
+            for (int first = room / 2; first <= room - room / 2; ++first) {
                 const std::vector<int> candidate{first, first + step, first + 2 * step};
-                if ((first != room / 2 && room % 2 == 0) || !Contains(candidate, offsets))
+                if (!Contains(candidate, offsets))
                     continue;
                 if (!layout.empty())
                     return false;
@@ -213,14 +216,14 @@ bool BoxColumns(const std::vector<int>& bars, const std::vector<int>& places, st
 }
 
 // The nine columns of rows without bars whose empty cells are blanks
-// ("53  7    "): evenly placed from where the first column stands, with a
-// wider gap between boxes or none. At most two columns may be empty in every
-// row, and only when a single placing fits.
-bool FreeColumns(const std::vector<int>& places, std::vector<int>& columns)
+// ("53  7    "): evenly placed, with a wider gap between boxes or none, the
+// first at `firstAtLeast` or after. At most two columns may be empty in
+// every row, and only when a single placing fits.
+bool FreeColumns(const std::vector<int>& places, int firstAtLeast, std::vector<int>& columns)
 {
-    if (places.size() + 2 < kSide)
+    if (places.size() + 2 < kSide || places.front() < firstAtLeast)
         return false;
-    const std::vector<std::vector<int>> placings = EvenPlacings(places, 0, places.front());
+    const std::vector<std::vector<int>> placings = EvenPlacings(places, firstAtLeast, places.front());
     if (placings.size() != 1)
         return false;
     columns = placings.front();
@@ -419,16 +422,17 @@ void Blocks::CloseGrid()
             run = 0;
         }
     }
+    // Rows of cells read alike by their places and by their words; by
+    // places, a row with a blank cell among rows without stays in its
+    // columns.
     std::vector<CellArray> grids;
     bool ambiguous = false;
-    if (partialGiven) {
-        if (ReadByPosition(grids)) {
-            for (const CellArray& grid : grids)
-                readings_.Add(grid, PuzzleShape::Grid);
-            return;
-        }
-        grids.clear();
+    if (ReadByPosition(grids)) {
+        for (const CellArray& grid : grids)
+            readings_.Add(grid, PuzzleShape::Grid);
+        return;
     }
+    grids.clear();
     ReadStrict(grids, ambiguous);
     if (partialGiven && longestRun >= 3) {
         // Rows with blank cells that could not be placed: a grid beside them
@@ -457,10 +461,10 @@ bool Blocks::ReadByPosition(std::vector<CellArray>& grids) const
     std::size_t header = kNone;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
+        if (e.Fields && IsRowKind(e.Kind))
+            return false;  // fields have no places
         switch (e.Kind) {
         case LineKind::Row:
-            if (e.Fields)
-                return false;  // fields have no positions
             definite.push_back(i);
             all.push_back(i);
             break;
@@ -515,13 +519,24 @@ bool Blocks::ReadGroupByPosition(const std::vector<std::size_t>& group, const st
     std::vector<Line> rows;
     for (const std::size_t entry : group)
         rows.push_back(Analysed(entry));
-
-    // A first word in every row that numbers the rows is no cell.
+    for (const Line& row : rows) {
+        if (row.Bars != rows.front().Bars)
+            return false;
+    }
+    // A first word in every row that numbers the rows, left of the cells, is
+    // a label; the reading without labels is the other choice.
     std::array<Label, kSide> labels{};
     for (std::size_t r = 0; r < kSide; ++r)
         labels[r] = rows[r].FirstLabel;
-    const bool labelled = IsRowLabelSequence(labels.data(), kSide);
+    if (IsRowLabelSequence(labels.data(), kSide) && PlaceRows(rows, true, headerPlaces, cells))
+        return true;
+    return PlaceRows(rows, false, headerPlaces, cells);
+}
 
+bool Blocks::PlaceRows(std::vector<Line> rows, bool labelled, const std::vector<int>& headerPlaces,
+                       CellArray& cells)
+{
+    int labelEnd = 0;
     std::vector<int> places;
     for (Line& row : rows) {
         if (labelled) {
@@ -532,11 +547,10 @@ bool Blocks::ReadGroupByPosition(const std::vector<std::size_t>& group, const st
                                                 return c.Position >= from && c.Position < to;
                                             }),
                              row.Placed.end());
+            labelEnd = std::max(labelEnd, to);
         }
         for (const PlacedCell& cell : row.Placed)
             places.push_back(cell.Position);
-        if (row.Bars != rows.front().Bars)
-            return false;
     }
     std::sort(places.begin(), places.end());
     places.erase(std::unique(places.begin(), places.end()), places.end());
@@ -547,8 +561,10 @@ bool Blocks::ReadGroupByPosition(const std::vector<std::size_t>& group, const st
     std::vector<int> columns;
     if (headerPlaces.size() == kSide && Contains(headerPlaces, places))
         columns = headerPlaces;
-    else if (!(bars.empty() ? FreeColumns(places, columns) : BoxColumns(bars, places, columns)))
+    else if (!(bars.empty() ? FreeColumns(places, labelEnd, columns) : BoxColumns(bars, places, columns)))
         return false;
+    if (columns.front() < labelEnd)
+        return false;  // a label among the cells is a cell
 
     cells = {};
     for (std::size_t r = 0; r < kSide; ++r) {

@@ -49,6 +49,8 @@ private:
     bool ReadByPosition(std::vector<CellArray>& grids) const;
     bool ReadGroupByPosition(const std::vector<std::size_t>& group, const std::vector<int>& headerPlaces,
                              CellArray& cells) const;
+    static bool PlaceRows(std::vector<Line> rows, bool labelled, const std::vector<int>& headerPlaces,
+                          CellArray& cells);
     void ReadStrict(std::vector<CellArray>& grids, bool& ambiguous) const;
     void ReadStrictPart(std::size_t begin, std::size_t end, std::vector<CellArray>& grids, bool& ambiguous) const;
 

@@ -123,7 +123,7 @@ void NoteCells(Line& line)
 }
 
 // Fills line.Cells from 18, 27 or 81 cell symbols and gives the line its
-// kind: a line without a given is a rule.
+// kind: 81 cells without a given, or dashes alone, are a rule.
 void ManyCells(const std::vector<char>& symbols, Line& line, std::vector<CellArray>* puzzles)
 {
     std::vector<std::int32_t> values;
@@ -138,9 +138,12 @@ void ManyCells(const std::vector<char>& symbols, Line& line, std::vector<CellArr
         line.Kind = given ? LineKind::Other : LineKind::Rule;
         return;
     }
-    line.Kind = !given                          ? LineKind::Rule
+    // Empty cells that are all "-" draw a rule; others are an empty band or
+    // two empty rows.
+    const bool dashes = std::all_of(symbols.begin(), symbols.end(), [](char s) { return s == '-'; });
+    line.Kind = dashes                         ? LineKind::Rule
                 : symbols.size() == kBandCells ? LineKind::Band
-                                                : LineKind::Double;
+                                               : LineKind::Double;
     line.Cells = std::move(values);
 }
 
@@ -257,11 +260,13 @@ bool FieldLine(std::string_view line, char separator, Line& out, std::vector<Cel
     }
     if (separator != '\t' && count < kSide)
         return false;
-    out.Kind = LineKind::Row;
     out.Fields = true;
     out.HeaderStart = header;
     out.Columns = std::move(columns);
     NoteCells(out);
+    // Fields of dashes alone ("|---|---|" of a markdown table) are a rule,
+    // or an empty row of a grid that writes empty cells as dashes.
+    out.Kind = !out.HasGiven && out.HasDash && labels == 0 ? LineKind::MaybeRow : LineKind::Row;
     return true;
 }
 

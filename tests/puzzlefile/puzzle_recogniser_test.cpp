@@ -177,7 +177,7 @@ std::string JsonRows(const std::string& cells, bool oneLine)
     return text + (oneLine ? "]\n" : "\n]\n");
 }
 
-enum class Expect { Puzzle, Solution, OtherPuzzle, EmptyLastColumn, NumberedFirstColumn, NoPuzzle, Ambiguous };
+enum class Expect { Puzzle, Solution, OtherPuzzle, EmptyLastColumn, NumberedFirstColumn, Listed, NoPuzzle, Ambiguous };
 
 struct RecogniseCase {
     const char* name;
@@ -185,6 +185,7 @@ struct RecogniseCase {
     Expect expect;
     PuzzleShape shape = PuzzleShape::None;
     std::size_t puzzleCount = 0;  // Ambiguous: the number of puzzles reported
+    std::string listed = {};      // Listed: the puzzle in reading order
 };
 
 void PrintTo(const RecogniseCase& c, std::ostream* os) { *os << c.name; }
@@ -388,6 +389,10 @@ const RecogniseCase kCases[] = {
      "|   | 1 | 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 |\n|---|---|---|---|---|---|---|---|---|---|\n" +
          FieldRows(kPuzzle, '|', {"| A ", "| B ", "| C ", "| D ", "| E ", "| F ", "| G ", "| H ", "| I "}),
      Expect::Puzzle, PuzzleShape::Grid},
+    {"MarkdownTableWithoutPadding",
+     "||1|2|3|4|5|6|7|8|9|\n|-|-|-|-|-|-|-|-|-|-|\n" +
+         FieldRows(kPuzzle, '|', {"|A", "|B", "|C", "|D", "|E", "|F", "|G", "|H", "|I"}),
+     Expect::Puzzle, PuzzleShape::Grid},
     {"JsonOnOneLine", JsonRows(kPuzzle, true), Expect::Puzzle, PuzzleShape::Line},
     {"JsonOneRowALine", "{\"grid\":\n" + JsonRows(kPuzzle, false) + "}\n", Expect::Puzzle, PuzzleShape::Grid},
     {"JsonOfStrings",
@@ -430,6 +435,13 @@ const RecogniseCase kCases[] = {
      PuzzleShape::Grid},
     {"BoxDrawingWithBlankCellsAndAnEmptyRow", BoxedWithBlanks(kOtherPuzzle), Expect::OtherPuzzle,
      PuzzleShape::Grid},
+    {"BoxDrawingWithTheMiddleOfEveryBoxEmpty", BoxedWithBlanks(WithoutColumn(WithoutColumn(WithoutColumn(kPuzzle, 1), 4), 7)),
+     Expect::Listed, PuzzleShape::Grid, 0, WithoutColumn(WithoutColumn(WithoutColumn(kPuzzle, 1), 4), 7)},
+    // The one row with a blank cell has nine symbols with its number: by
+    // words it would read as a row of cells, shifted.
+    {"NumberedBoxRowsWithASingleBlankCell", BoxedWithBlanks(kSolution.substr(0, 34) + "0" + kSolution.substr(35),
+                                                            "123456789"),
+     Expect::Listed, PuzzleShape::Grid, 0, kSolution.substr(0, 34) + "0" + kSolution.substr(35)},
     {"BoxDrawingWithBlankCellsAndLabels",
      "    1 2 3   4 5 6   7 8 9\n" + BoxedWithBlanks(kPuzzle, "ABCDEFGHI"), Expect::Puzzle, PuzzleShape::Grid},
     {"FixedWidthCompact", FixedWidth(kPuzzle, "", false), Expect::Puzzle, PuzzleShape::Grid},
@@ -444,6 +456,9 @@ const RecogniseCase kCases[] = {
     // Other line forms.
     {"LineWrappedAtTwentySeven", kPuzzle.substr(0, 27) + "\n" + kPuzzle.substr(27, 27) + "\n" + kPuzzle.substr(54),
      Expect::Puzzle, PuzzleShape::Line},
+    {"LineWrappedWithAnEmptyBand",
+     kPuzzle.substr(0, 27) + "\n" + std::string(27, '.') + "\n" + kPuzzle.substr(54) + "\n", Expect::Listed,
+     PuzzleShape::Line, 0, kPuzzle.substr(0, 27) + std::string(27, '0') + kPuzzle.substr(54)},
     {"LineWrappedInRowsOfNine",
      "53..7.... 6..195... .98....6.\n8...6...3 4..8.3..1 7...2...6\n.6....28. ...419..5 ....8..79\n",
      Expect::Puzzle, PuzzleShape::Line},
@@ -498,6 +513,7 @@ TEST_P(RecogniseTable, FindsThePuzzleOrSaysWhyNot)
                                    : c.expect == Expect::Solution        ? kSolution
                                    : c.expect == Expect::EmptyLastColumn ? kEmptyLastColumn
                                    : c.expect == Expect::NumberedFirstColumn ? kNumberedFirstColumn
+                                   : c.expect == Expect::Listed              ? c.listed
                                                                              : kOtherPuzzle;
         ASSERT_EQ(result.Status, Recognition::Found);
         EXPECT_EQ(ReadingOrder(result.Cells), cells);
