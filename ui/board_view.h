@@ -51,6 +51,35 @@ public:
     static inline const QColor kMarkColour{0xFF, 0xD0, 0xD0};
     static inline const QColor kMarkedDigitColour{0xB0, 0x00, 0x00};
 
+    // Under a dark palette the light highlights would stand out of the board
+    // and hold light digits badly, so they turn into darker shades of
+    // themselves that light digits and light grid lines stand out on.
+    static inline const QColor kDarkSelectionColour{0x80, 0x60, 0x00};  // dark amber
+    static inline const QColor kDarkSolverColour{0x00, 0x70, 0x70};     // dark teal
+    static inline const QColor kDarkMarkColour{0x8B, 0x00, 0x00};       // dark red, kMarkColour's digits
+    static inline const QColor kDarkGridColour{0xC8, 0xC8, 0xC8};
+
+    // The board's colours under one palette. Under a light palette: the
+    // palette's button colour behind the cells, the window-text colour for
+    // the digits, a black grid and the highlights above. Under a dark one
+    // (light digits read better than black on its button colour): the
+    // same background and digits, the dark highlights and a light grid.
+    // Under either, a digit whose colour would stand out less than 4.5 : 1
+    // from what it stands on is drawn black or white instead, whichever
+    // stands out more, and so is a grid that would stand out less than 3 : 1.
+    struct Colours {
+        QColor Background;
+        QColor Digit;
+        QColor Selection;
+        QColor SelectionDigit;
+        QColor Solver;
+        QColor SolverDigit;
+        QColor Mark;
+        QColor MarkDigit;
+        QColor Grid;
+    };
+    static Colours coloursFor(const QPalette& palette);
+
     explicit BoardView(const Board& board) : board_(board) {}
 
     // The whole board, x in [30, 480), y in [100, 550).
@@ -75,17 +104,24 @@ public:
 
     // Draws the whole board: background square, selection square, digits on
     // their text boxes, then the twenty grid lines. Reads the board only.
-    // The window colour is the palette's button colour (the window's own
-    // background), the digits take the palette's window-text colour and the
-    // face of font at kDigitPixelSize.
+    // The colours are coloursFor(palette): the background is the palette's
+    // button colour (the window's own background); the digits take the face
+    // of font at kDigitPixelSize.
     // The note's marked cells and their digits take the mark colours, and
-    // its line goes in noteArea() in font itself; both only while the
-    // board's cells are those the note was set on.
+    // its line goes in noteArea() in font itself, in the digits' colour;
+    // both only while the board's cells are those the note was set on.
     void paint(QPainter& painter, const QPalette& palette, const QFont& font) const;
 
     // Shows the note on the board as it is now; an empty note shows nothing.
     void setNote(SolveNote note);
     const SolveNote& note() const { return note_; }
+    // The note as paint() shows it: the note, or an empty one once the
+    // board's cells are no longer those it was set on.
+    SolveNote shownNote() const;
+
+    // Whether the digit in cell (c, r) is one the solver filled in: in mode
+    // Solved, a value other than the one the cell held before the solve.
+    bool isSolverDigit(int column, int row) const;
 
 private:
     const Board& board_;

@@ -1,12 +1,16 @@
 // What the board looks like: pixels of the real main window, grabbed on the
 // offscreen platform.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPalette>
 #include <QPushButton>
 
 #include "common/board_text.h"
@@ -16,8 +20,8 @@
 #include "ui/main_window.h"
 #include "ui_test_support.h"
 
-using mirabon::CellIndex;
 using mirabon::Board;
+using mirabon::CellIndex;
 using mirabon::testing::Child;
 using mirabon::testing::CountColour;
 using mirabon::ui::BoardView;
@@ -26,6 +30,41 @@ using mirabon::ui::MainWindow;
 namespace {
 
 const QColor kBlack(Qt::black);
+
+// WCAG 2's contrast ratio of two sRGB colours, 1 to 21.
+double Contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double c) {
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double first = luminance(a);
+    const double second = luminance(b);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+// Whether a colour has this hue, give or take some degrees, and is not grey.
+bool HasHue(const QColor& colour, int hue, int tolerance)
+{
+    const int distance = std::abs(colour.hsvHue() - hue) % 360;
+    return colour.hsvSaturation() > 32 && std::min(distance, 360 - distance) <= tolerance;
+}
+
+// A palette whose window, buttons and texts have these colours.
+QPalette PaletteOf(QColor window, QColor button, QColor text)
+{
+    QPalette palette(button, window);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(role, text);
+    palette.setColor(QPalette::Base, window.darker(120));
+    return palette;
+}
+
+constexpr char kClashInRowFour[] =
+    "...........................5...5.................................................";
 
 }  // namespace
 
@@ -47,6 +86,71 @@ private:
     }
 
     QImage Grab() { return window->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    // Presses 解く, answering the message box that a solve without a result
+    // brings; whether the box came when expected.
+    bool Solve(bool box)
+    {
+        mirabon::testing::ModalSteps steps;
+        if (box)
+            steps.AnswerBox();
+        QTest::mouseClick(Child(window.get(), "solveButton"), Qt::LeftButton);
+        return steps.AllDone();
+    }
+
+    // Every digit on the board against what stands right behind it: the
+    // colour at its text box's corner, and its own strokes, the pixels that
+    // stand out most from that. Returns the worst ratio, and fails unless
+    // each digit has enough pixels at 4.5 : 1 to be a digit.
+    double WorstDigitContrast(const QImage& image)
+    {
+        double worst = 21;
+        for (int c = 0; c < BoardView::kLines; ++c)
+            for (int r = 0; r < BoardView::kLines; ++r) {
+                if (window->board().Cells[static_cast<std::size_t>(CellIndex(c, r))] == 0)
+                    continue;
+                const QRect box = TextBox(c, r);
+                const QColor behind = At(image, box.topLeft());
+                double strongest = 1;
+                int readable = 0;
+                for (int y = box.top(); y <= box.bottom(); ++y)
+                    for (int x = box.left(); x <= box.right(); ++x) {
+                        const double ratio = Contrast(At(image, {x, y}), behind);
+                        strongest = std::max(strongest, ratio);
+                        readable += ratio >= 4.5;
+                    }
+                if (readable < 20)
+                    qWarning("cell c%dr%d: only %d pixels stand out 4.5 : 1", c, r, readable);
+                worst = std::min(worst, readable < 20 ? 1.0 : strongest);
+            }
+        return worst;
+    }
+
+    // Each stretch of a grid line between two crossings against the pixels
+    // just beside it on the board, both sides; the worst ratio.
+    double WorstGridContrast(const QImage& image)
+    {
+        double worst = 21;
+        for (int i = 0; i <= BoardView::kLines; ++i) {
+            const int at = BoardView::gridLinePosition(i) - BoardView::kLeft;  // the same from the top
+            const int half = BoardView::gridLineWidth(i) / 2;
+            for (int cell = 0; cell < BoardView::kLines; ++cell) {
+                const int along = BoardView::kCellSize * cell + BoardView::kCellSize / 2;
+                for (const bool vertical : {true, false}) {
+                    const auto point = [&](int across) {
+                        return vertical ? QPoint(BoardView::kLeft + across, BoardView::kTop + along)
+                                        : QPoint(BoardView::kLeft + along, BoardView::kTop + across);
+                    };
+                    const QColor line = At(image, point(at));
+                    if (i > 0)
+                        worst = std::min(worst, Contrast(line, At(image, point(at - half - 1))));
+                    if (i < BoardView::kLines)
+                        worst = std::min(worst, Contrast(line, At(image, point(at + half))));
+                }
+            }
+        }
+        return worst;
+    }
     QColor At(const QImage& image, QPoint p) { return image.pixelColor(p); }
 
     // The text box of the digit in a cell, as the window's font measures it.
@@ -147,6 +251,74 @@ private slots:
         QCOMPARE(At(image, TextBox(0, 0).topLeft()), windowColour);  // given 5
         QCOMPARE(CountColour(image, BoardView::cellRect(0, 0), BoardView::kSolverColour), 0);
         QCOMPARE(CountColour(image, image.rect(), BoardView::kSelectionColour), 0);
+    }
+
+    // Under any palette, dark ones above all, each digit stands out at least
+    // 4.5 : 1 from what is behind it and the grid at least 3 : 1 from the
+    // cells, whether plain, selected, filled by the solver or marked; the
+    // highlights keep their hues and the line under the board is as readable.
+    void palettesKeepDigitsAndGridReadable_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("Fusion dark") << PaletteOf(QColor(0x35, 0x35, 0x35), QColor(0x35, 0x35, 0x35),
+                                                  Qt::white)
+                                     << true;
+        QTest::newRow("Breeze Dark") << PaletteOf(QColor(0x20, 0x23, 0x26), QColor(0x29, 0x2c, 0x30),
+                                                  QColor(0xfc, 0xfc, 0xfc))
+                                     << true;
+        // Texts too dim for their greys, one grey just dark and one just light: the digits
+        // and the grid fall back to white or black.
+        QTest::newRow("dim text on dark grey")
+            << PaletteOf(QColor(0x60, 0x60, 0x60), QColor(0x70, 0x70, 0x70), QColor(0x9a, 0x9a, 0x9a))
+            << true;
+        QTest::newRow("dim text on light grey")
+            << PaletteOf(QColor(0xd0, 0xd0, 0xd0), QColor(0x80, 0x80, 0x80), QColor(0x60, 0x60, 0x60))
+            << false;
+        QTest::newRow("light") << QApplication::palette() << false;
+    }
+    void palettesKeepDigitsAndGridReadable()
+    {
+        QFETCH(QPalette, palette);
+        QFETCH(bool, dark);
+        window->setPalette(palette);
+        const QColor background = palette.color(QPalette::Button);
+        const auto behind = [&](const QImage& image, int c, int r) {
+            return At(image, TextBox(c, r).topLeft());
+        };
+
+        // A selected digit among plain ones.
+        Show({{3, 4, 6}, {5, 5, 2}, {0, 0, 9}, {8, 8, 1}}, {3, 4});
+        QImage image = Grab();
+        QVERIFY(WorstDigitContrast(image) >= 4.5);
+        QVERIFY(WorstGridContrast(image) >= 3);
+        QCOMPARE(At(image, TextBox(5, 5).topLeft()), background);
+        QVERIFY(HasHue(behind(image, 3, 4), 52, 8));  // yellow to amber
+        QCOMPARE(Contrast(behind(image, 3, 4), Qt::white) >= 4.5, dark);
+
+        // Clashing givens, marked.
+        mirabon::testing::SetCells(*window, mirabon::testing::CellsFromReadingOrder(kClashInRowFour));
+        QVERIFY(Solve(true));
+        QVERIFY(window->solveNote().Marked.any());
+        image = Grab();
+        QVERIFY(WorstDigitContrast(image) >= 4.5);
+        QVERIFY(WorstGridContrast(image) >= 3);
+        QVERIFY(HasHue(behind(image, 0, 3), 0, 5));  // red
+
+        // Several completions: the solver's digits and the line under the board.
+        window->setBoard(mirabon::Board());
+        QVERIFY(Solve(false));
+        QCOMPARE(window->board().Mode, mirabon::BoardMode::Solved);
+        image = Grab();
+        QVERIFY(WorstDigitContrast(image) >= 4.5);
+        QVERIFY(WorstGridContrast(image) >= 3);
+        QVERIFY(HasHue(behind(image, 4, 4), 180, 5));  // cyan to teal
+        const QRect band = BoardView::noteArea();
+        double line = 1;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                line = std::max(line, Contrast(At(image, {x, y}), background));
+        QVERIFY(line >= 4.5);
     }
 };
 
