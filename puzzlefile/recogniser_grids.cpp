@@ -422,9 +422,9 @@ void Blocks::CloseGrid()
             run = 0;
         }
     }
-    // Rows of cells read alike by their places and by their words; by
-    // places, a row with a blank cell among rows without stays in its
-    // columns.
+    // Rows of cells are read by their places first: where the places line
+    // up they read as the words do, and a row with a blank cell among rows
+    // without one keeps its cells in their columns.
     std::vector<CellArray> grids;
     bool ambiguous = false;
     if (ReadByPosition(grids)) {
