@@ -264,7 +264,7 @@ bool FieldLine(std::string_view line, char separator, Line& out, std::vector<Cel
     out.HeaderStart = header;
     out.Columns = std::move(columns);
     NoteCells(out);
-    // Fields of dashes alone ("|---|---|" of a markdown table) are a rule,
+    // Fields of dashes alone ("|-|-|" under a markdown header) are a rule,
     // or an empty row of a grid that writes empty cells as dashes.
     out.Kind = !out.HasGiven && out.HasDash && labels == 0 ? LineKind::MaybeRow : LineKind::Row;
     return true;
