@@ -28,6 +28,7 @@
 #include "puzzlefile/puzzle_text_file.h"
 #include "support/settings_store.h"
 #include "support/textfile_to_clipboard.h"
+#include "ui/board_accessibility.h"
 #include "ui/board_keys.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
@@ -124,6 +125,17 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     placement_ = new PlacementKeeper(*this, {kSmallestClientWidth, kSmallestClientHeight});
     readFileDialog_ = new ReadFileDialog(board_, this);
     writeFileDialog_ = new WriteFileDialog(board_, this);
+
+    accessibleBoard_ = new AccessibleBoard(board_, boardView_, *this);
+    // A screen reader's user picks a cell by focusing it: selected as a
+    // click would, but not stepped.
+    connect(accessibleBoard_, &AccessibleBoard::cellFocusRequested, this, [this](CellPosition cell) {
+        if (board_.Mode == BoardMode::Solved)
+            return;
+        board_.SelectedCell = cell;
+        update();
+        accessibleBoard_->announceChanges();
+    });
 }
 
 void MainWindow::setBoard(const Board& board)
@@ -229,6 +241,7 @@ bool MainWindow::useBoardKey(const QKeyEvent& event)
             boardChanged();
         else
             update();  // the selection moved
+        accessibleBoard_->announceChanges();
         return true;
     }
 }
@@ -318,6 +331,7 @@ void MainWindow::typeCharacter(char32_t key)
         lowerSelectedRow();
     }
     update();
+    accessibleBoard_->announceChanges();
 }
 
 void MainWindow::clearBoard()
@@ -332,6 +346,7 @@ void MainWindow::boardChanged()
 {
     boardView_.setNote({});
     update();
+    accessibleBoard_->announceChanges();
 }
 
 void MainWindow::solve()
@@ -355,6 +370,7 @@ void MainWindow::solve()
     }
     boardView_.setNote(NoteFor(explanation));
     update();
+    accessibleBoard_->announceChanges();
 }
 
 void MainWindow::undoSolve()

@@ -20,6 +20,7 @@ struct SettingsStatus;
 
 namespace mirabon::ui {
 
+class AccessibleBoard;
 class ReadFileDialog;
 class WriteFileDialog;
 
@@ -123,6 +124,9 @@ private:
     WriteFileDialog* writeFileDialog_ = nullptr;
 
     PlacementKeeper* placement_ = nullptr;
+
+    // The board as screen readers see it; told of each redraw of the board.
+    AccessibleBoard* accessibleBoard_ = nullptr;
 
     // Key preview: the window's native window sees each key event once,
     // before it reaches the focused button.
