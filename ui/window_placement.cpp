@@ -38,6 +38,17 @@ const QScreen* ScreenFor(const QRect& frame)
     return best;
 }
 
+QSize Extent(const QMargins& margins)
+{
+    return {margins.left() + margins.right(), margins.top() + margins.bottom()};
+}
+
+// A Wayland compositor places the windows itself and never says where.
+bool PlatformPlacesWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 }  // namespace
 
 QRect FitFrame(const QRect& frame, const QRect& available, const QSize& minimum)
@@ -50,7 +61,8 @@ QRect FitFrame(const QRect& frame, const QRect& available, const QSize& minimum)
 }
 
 PlacementKeeper::PlacementKeeper(QWidget& window, QSize smallestClient)
-    : QObject(&window), window_(window), smallestClient_(smallestClient)
+    : QObject(&window), window_(window), smallestClient_(smallestClient),
+      placesWindows_(PlatformPlacesWindows())
 {
     window_.setMinimumSize(smallestClient_);
     window_.installEventFilter(this);
@@ -71,15 +83,14 @@ void PlacementKeeper::place(std::optional<QPoint> framePosition, std::optional<Q
     const QRect frame(bounded(position.x()), bounded(position.y()), bounded(size.width()),
                       bounded(size.height()));
     const QWindow* handle = window_.windowHandle();
-    const QMargins margins = handle ? handle->frameMargins() : QMargins();
-    const QSize frameExtra(margins.left() + margins.right(), margins.top() + margins.bottom());
-    const QScreen* screen = ScreenFor(frame);
-    const QRect fitted =
-        screen ? FitFrame(frame, screen->availableGeometry(), smallestClient_ + frameExtra) : frame;
+    const QRect wanted = fitted(frame, handle ? handle->frameMargins() : QMargins());
+    keptPosition_.reset();
+    if (!placesWindows_)
+        keptPosition_ = position;
     if (QWindow* native = window_.windowHandle())
         native->installEventFilter(this);
-    apply(fitted);
-    wanted_ = fitted;
+    apply(wanted);
+    wanted_ = wanted;
     keptClientSize_.reset();
     if (!outerSize)
         keptClientSize_ = window_.size();
@@ -89,11 +100,16 @@ void PlacementKeeper::place(std::optional<QPoint> framePosition, std::optional<Q
 
 QRect PlacementKeeper::normalFrame() const
 {
+    QRect frame;
     if (wanted_)
-        return *wanted_;
-    if (!(window_.windowState() & kNotNormal))
-        return window_.windowHandle() ? window_.windowHandle()->frameGeometry() : window_.frameGeometry();
-    return lastNormal_.value_or(window_.normalGeometry());
+        frame = *wanted_;
+    else if (!(window_.windowState() & kNotNormal))
+        frame = window_.windowHandle() ? window_.windowHandle()->frameGeometry() : window_.frameGeometry();
+    else
+        frame = lastNormal_.value_or(window_.normalGeometry());
+    if (keptPosition_)
+        frame.moveTopLeft(*keptPosition_);
+    return frame;
 }
 
 bool PlacementKeeper::eventFilter(QObject* watched, QEvent* event)
@@ -103,6 +119,12 @@ bool PlacementKeeper::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowStateChange:
+        // A Wayland window may take a new size only in the state the
+        // compositor last configured; after a request of the program's own
+        // (a restore from maximised) the compositor's answer comes as a
+        // spontaneous event.
+        if (!placesWindows_ && !event->spontaneous())
+            break;
         if (watched == &window_ || watched == window_.windowHandle())
             settle();
         break;
@@ -136,15 +158,14 @@ void PlacementKeeper::settle()
         return;
     }
     if (wanted_) {
-        if (keptClientSize_) {
-            const QMargins margins = handle->frameMargins();
-            wanted_->setSize(*keptClientSize_ +
-                             QSize(margins.left() + margins.right(), margins.top() + margins.bottom()));
-        }
+        const QMargins margins = handle->frameMargins();
+        if (keptClientSize_)
+            wanted_->setSize(*keptClientSize_ + Extent(margins));
+        *wanted_ = fitted(*wanted_, margins);
         const QRect wanted = *wanted_;
         if (settleAttempts_ < kSettleAttempts) {
             ++settleAttempts_;
-            if (handle->frameGeometry() != wanted) {
+            if (!holds(wanted)) {
                 apply(wanted);
                 return;
             }
@@ -176,12 +197,40 @@ void PlacementKeeper::commitNormalCandidate()
     normalCandidate_.reset();
 }
 
+// The frame fitted to the available area of the screen it goes to, with the
+// window's frame margins as they are known so far. Where the compositor
+// places the window, the screen is the window's own and only the size is
+// fitted.
+QRect PlacementKeeper::fitted(const QRect& frame, const QMargins& margins) const
+{
+    const QScreen* screen = placesWindows_ ? ScreenFor(frame) : window_.screen();
+    if (!screen)
+        return frame;
+    const QRect available = screen->availableGeometry();
+    const QSize minimum = smallestClient_ + Extent(margins);
+    if (placesWindows_)
+        return FitFrame(frame, available, minimum);
+    return {frame.topLeft(), FitFrame({available.topLeft(), frame.size()}, available, minimum).size()};
+}
+
+// Whether the window's frame is the wanted one, as far as the platform lets
+// the window choose.
+bool PlacementKeeper::holds(const QRect& frame) const
+{
+    const QRect now = window_.windowHandle()->frameGeometry();
+    return placesWindows_ ? now == frame : now.size() == frame.size();
+}
+
 void PlacementKeeper::apply(const QRect& frame)
 {
     // The native window's margins are the latest; the widget's, which a move
     // would use, may lag behind.
     const QWindow* handle = window_.windowHandle();
-    window_.setGeometry(frame.marginsRemoved(handle ? handle->frameMargins() : QMargins()));
+    const QRect client = frame.marginsRemoved(handle ? handle->frameMargins() : QMargins());
+    if (placesWindows_)
+        window_.setGeometry(client);
+    else
+        window_.resize(client.size());
 }
 
 }  // namespace mirabon::ui

@@ -1,7 +1,9 @@
 #pragma once
 // Where the main window goes: a stored placement fitted to the screen it
 // lands on, and the placement to store, which is always the window's normal
-// one, also while it is maximised or minimised.
+// one, also while it is maximised or minimised. All of it is in Qt's
+// device-independent pixels, the units of the screens' geometry and of the
+// window's, so that it fits the same at any scale factor.
 
 #include <optional>
 
@@ -24,6 +26,11 @@ QRect FitFrame(const QRect& frame, const QRect& available, const QSize& minimum)
 
 // Keeps the placement of one top-level window, whose frame is unknown until
 // the window manager has framed it.
+//
+// Where the compositor decides the position (Wayland, which never tells a
+// client where its window is), only the size is applied and followed; the
+// position given to place() is handed back by normalFrame() unchanged, so
+// that a later session that can place windows finds it again.
 class PlacementKeeper : public QObject {
 public:
     // The window can be made no smaller than smallestClient.
@@ -32,11 +39,14 @@ public:
     // Places the frame at framePosition with the outer size outerSize (each
     // kept as it is when not given), fitted to the screen it lands on. The
     // placement is applied again once the window is framed in its normal
-    // state, so it holds whether the window opens normal or maximised.
+    // state, then fitted with the frame's real margins, so it holds whether
+    // the window opens normal or maximised.
     void place(std::optional<QPoint> framePosition, std::optional<QSize> outerSize);
 
     // The frame the window has in its normal state: the present one while
     // it is normal, otherwise the one it had last, or will get, when normal.
+    // Where the compositor decides the position, its top-left is the
+    // position given to place(), or the window's own when none was given.
     QRect normalFrame() const;
 
 protected:
@@ -45,11 +55,16 @@ protected:
 private:
     bool isNormalAndFramed() const;
     void settle();
+    QRect fitted(const QRect& frame, const QMargins& margins) const;
+    bool holds(const QRect& frame) const;
     void apply(const QRect& frame);
     void commitNormalCandidate();
 
     QWidget& window_;
     QSize smallestClient_;
+    // False where the compositor decides the position of the window.
+    bool placesWindows_ = true;
+    std::optional<QPoint> keptPosition_;
     static constexpr int kSettleAttempts = 8;
     static constexpr int kNormalCandidateMilliseconds = 500;
     std::optional<QRect> wanted_;
