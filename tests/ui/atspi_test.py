@@ -110,14 +110,20 @@ def board_text(cells):
 
 
 def start_window_manager(out):
-    """openbox, for the activation and focus a person's desktop gives."""
+    """openbox, for the activation and focus a person's desktop gives. On a
+    loaded machine it now and then fails to open the fresh display and
+    exits: it is started again."""
     log = open(os.path.join(out, "openbox.log"), "ab")
-    manager = subprocess.Popen(["openbox"], stdout=log, stderr=log)
+    manager = [None]
+
     def ready():
+        if manager[0] is None or manager[0].poll() is not None:
+            manager[0] = subprocess.Popen(["openbox"], stdout=log, stderr=log)
         probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTED"], capture_output=True, text=True)
         return "_NET_ACTIVE_WINDOW" in probe.stdout
+
     wait_for("the window manager", ready)
-    return manager
+    return manager[0]
 
 
 class Events:

@@ -5,7 +5,7 @@
 # tool it needs is missing.
 # Usage: atspi_test.sh <mirabon> <output folder>
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
+here=${BASH_SOURCE[0]%/*}
 
 skip() { echo "SKIP: $*"; exit 77; }
 for tool in xvfb-run dbus-run-session xdotool xprop openbox; do
