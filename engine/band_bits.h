@@ -198,6 +198,11 @@ inline constexpr std::array<BandBits, 512> kStackColumnsUsed = [] {
     return table;
 }();
 
+// Propagations (and checks of the units, which cost about as much) run on
+// this thread: the searches budget their turns by it, so that a turn costs
+// about the same whichever way it branches.
+inline thread_local std::uint64_t effortOnThisThread = 0;
+
 // How many candidates a grid has left: the fewer, the more a step settled.
 inline int CandidateCount(const Grid& grid)
 {

@@ -122,26 +122,6 @@ Probed Probe(Grid& grid, Branch& branch)
         branch = ChooseBranch(grid);
     return Probed::Branch;
 }
-Choice ChoosePlaces(const Grid& grid)
-{
-    Choice best = kNoChoice;
-    int fewest = 10;
-    for (int index = 0; index < 27; ++index)
-        for (int boxColumn = 0; boxColumn < 3; ++boxColumn) {
-            const BandBits cells = grid.Candidates[index] & BoxCells(boxColumn);
-            const int count = CountBits(cells);
-            if (count >= 2 && count < fewest) {
-                fewest = count;
-                best.way = Way::Places;
-                best.index = index;
-                best.cells = cells;
-                if (count == 2)
-                    return best;
-            }
-        }
-    return best;
-}
-
 // Cells with two digits are found bit-sliced, a whole band at once; the
 // others are rare.
 Choice ChooseCell(const Grid& grid)
@@ -165,6 +145,33 @@ Choice ChooseCell(const Grid& grid)
                 best = choice;
             }
         }
+    return best;
+}
+
+Choice ChooseNarrowest(const Grid& grid)
+{
+    Choice best = ChooseCell(grid);
+    if (best.index < 0 || CountBits(best.digits) == 2)
+        return best;
+    int fewest = CountBits(best.digits);
+    for (int index = 0; index < 27; ++index) {
+        const BandBits open = grid.Candidates[index] & grid.Open[index / 9];
+        if (!open)
+            continue;
+        for (int i = 0; i < 3; ++i)
+            for (const BandBits unit : {open & (kRow << (9 * i)), open & BoxCells(i)}) {
+                const int count = CountBits(unit);
+                if (count >= 2 && count < fewest) {
+                    fewest = count;
+                    best = kNoChoice;
+                    best.way = Way::Places;
+                    best.index = index;
+                    best.cells = unit;
+                    if (count == 2)
+                        return best;
+                }
+            }
+    }
     return best;
 }
 

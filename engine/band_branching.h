@@ -62,35 +62,40 @@ enum class Probed { NoCompletion, Branch, Complete };
 // without a completion many times over.
 Probed Probe(Grid& grid, Branch& branch);
 
-// What a search branches on, one of three ways:
+// What a search branches on:
 //   - Pairings: how one digit pairs the lines of a band or stack
 //     (ChooseBranch), children in a ChildOrder;
-//   - Places: where one digit goes in one box, the (digit, box) with the
-//     fewest cells left, children cell by cell;
 //   - Cells: which digit goes in one open cell, the first of those with
-//     the fewest digits left, children digit by digit.
+//     the fewest digits left, children digit by digit;
+//   - Narrowest: a cell's digits or a digit's places in a row or box of a
+//     band, whichever are fewest (ChooseNarrowest), a plain search that
+//     never probes. A node of it branches as Cells or as Places (the
+//     cells one by one).
 // Each is complete. On most boards the pairings need fewer nodes; on a
 // few, one way wanders long in subtrees without a completion that another
 // avoids at once.
-enum class Way { Pairings, Places, Cells };
+enum class Way { Pairings, Places, Cells, Narrowest };
 
 struct Choice {
     Branch branch;     // Pairings
     Way way;           // how this node branches
     int index;         // Places: Candidates entry of the digit's band; Cells: the band
-    BandBits cells;    // Places: the box's cells left to try; Cells: the cell
+    BandBits cells;    // Places: the cells of the row or box left to try; Cells: the cell
     unsigned digits;   // Cells: the digits left to try (bit d: digit d)
     std::size_t next;  // Pairings: where the ChildOrder goes on
 };
 
 inline constexpr Choice kNoChoice{kNoBranch, Way::Pairings, -1, 0, 0, 0};
 
-// The (digit, box) with the fewest cells, at least two; index -1 when there
-// is none (every digit has one cell in every box).
-Choice ChoosePlaces(const Grid& grid);
-
 // The first open cell (bands in order, cells by bit) with the fewest
 // digits left; index -1 when none is open.
 Choice ChooseCell(const Grid& grid);
+
+// The narrowest choice: a cell with two digits, else a digit with two
+// places in a row or box of a band, else the fewest of either (the cell on
+// ties). Its way is Cells or Places; index -1 on a complete grid. Cells
+// and places see what the other misses: a digit that fits nowhere in a box
+// is found at once by its places, and seldom soon by cells.
+Choice ChooseNarrowest(const Grid& grid);
 
 }  // namespace mirabon::band

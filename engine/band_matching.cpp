@@ -58,6 +58,7 @@ private:
 
 bool UnitsCanBeFilled(const Grid& grid)
 {
+    ++effortOnThisThread;
     unsigned cellsOf[9];
     for (int band = 0; band < 3; ++band)
         for (int i = 0; i < 3; ++i) {

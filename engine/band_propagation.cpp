@@ -221,10 +221,12 @@ inline bool Propagation::Triads(unsigned bands)
 
 bool Propagation::Run()
 {
+    ++effortOnThisThread;
     // Entries looked at since the last pass of naked singles, and of stacks.
     std::uint32_t singlesDue = 0;
     std::uint32_t stacksDue = 0;
-    std::uint32_t triadsDue = 0;
+    std::uint32_t triadsDue = triadsDue_;
+    triadsDue_ = 0;
     for (;;) {
         std::uint32_t looked = 0;
         while (dirty_) {
@@ -312,6 +314,8 @@ bool Load(const CellArray& cells, Grid& grid, Rules rules)
     propagation.MarkAll();
     return propagation.Run();
 }
+
+std::uint64_t EffortOnThisThread() { return effortOnThisThread; }
 
 int OpenCandidates(const Grid& grid)
 {

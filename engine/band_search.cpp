@@ -18,6 +18,9 @@ namespace mirabon::band {
 
 namespace {
 
+constexpr std::uint64_t kNoEffortLimit = std::numeric_limits<std::uint64_t>::max();
+constexpr long kNoNodeLimit = std::numeric_limits<long>::max();
+
 // One depth-first search over a propagated grid, held on its own stack so
 // that it can be stopped after some nodes and taken up again.
 class Explorer {
@@ -33,11 +36,40 @@ public:
         frames_[0].grid = root;
     }
 
-    // Branches at most `nodes` more times, handing each completion to
-    // `take`; stops early when `take` returns false (the result is then
-    // Going) or when the search is over (Exhausted).
+    // Branches at most `nodes` more times and spends at most `effort` more
+    // (EffortOnThisThread; the node that crosses it is finished first),
+    // handing each completion to `take`; stops early when `take` returns
+    // false (the result is then Going) or when the search is over
+    // (Exhausted).
     template <typename Take>
-    Status Explore(long nodes, Take&& take)
+    Status Explore(long nodes, std::uint64_t effort, Take&& take)
+    {
+        const std::uint64_t before = effortOnThisThread;
+        const std::uint64_t until = effort >= kNoEffortLimit - before ? kNoEffortLimit : before + effort;
+        const Status status = Go(nodes, until, take);
+        effortSpent_ += effortOnThisThread - before;
+        return status;
+    }
+
+    // What Explore has spent so far.
+    std::uint64_t EffortSpent() const { return effortSpent_; }
+
+    // Makes Explore stop (Going) at the dead end after `count` more.
+    void StopAfterDeadEnds(long count) { deadEndsAllowed_ = count; }
+
+    // Whether some node was checked and probed.
+    bool MadeDeepChecks() const { return nodes_ > deepChecksAfter_; }
+
+private:
+    struct Frame {
+        Grid grid;
+        Choice choice;
+    };
+
+    enum class Node { NoCompletion, Branch, Complete };
+
+    template <typename Take>
+    Status Go(long nodes, std::uint64_t until, Take&& take)
     {
         if (!started_) {
             started_ = true;
@@ -69,7 +101,7 @@ public:
             if (last)
                 --depth_;
             if (!propagation.Run()) {
-                if (++deadEnds_ > deadEndsAllowed_)
+                if (++deadEnds_ > deadEndsAllowed_ || (effortOnThisThread >= until && depth_ >= 0))
                     return Status::Going;
                 continue;
             }
@@ -86,25 +118,11 @@ public:
                 break;
             case Node::Branch: depth_ = level; break;
             }
-            if (--nodes <= 0 && depth_ >= 0)
+            if ((--nodes <= 0 || effortOnThisThread >= until) && depth_ >= 0)
                 return Status::Going;
         }
         return Status::Exhausted;
     }
-
-    // Makes Explore stop (Going) at the dead end after `count` more.
-    void StopAfterDeadEnds(long count) { deadEndsAllowed_ = count; }
-
-    // Whether some node was checked and probed.
-    bool MadeDeepChecks() const { return nodes_ > deepChecksAfter_; }
-
-private:
-    struct Frame {
-        Grid grid;
-        Choice choice;
-    };
-
-    enum class Node { NoCompletion, Branch, Complete };
 
     // Counts the node at `level` and chooses its branch. Probing may settle
     // it: no completion, or its grid completed (then its only completion).
@@ -113,9 +131,9 @@ private:
         Frame& frame = frames_[level];
         if (++nodes_ > deepChecksAfter_ && !UnitsCanBeFilled(frame.grid))
             return Node::NoCompletion;
-        // Places and cells never probe: probing chooses pairings.
+        // Cells and places never probe: probing chooses pairings.
         if (way_ != Way::Pairings) {
-            frame.choice = way_ == Way::Places ? ChoosePlaces(frame.grid) : ChooseCell(frame.grid);
+            frame.choice = way_ == Way::Cells ? ChooseCell(frame.grid) : ChooseNarrowest(frame.grid);
             if (frame.choice.index >= 0)
                 return Node::Branch;
         }
@@ -138,7 +156,8 @@ private:
         switch (choice.way) {
         case Way::Places: return choice.cells;
         case Way::Cells: return choice.digits;
-        case Way::Pairings: break;
+        case Way::Pairings:
+        case Way::Narrowest: break;
         }
         return choice.branch.pairings;
     }
@@ -179,6 +198,7 @@ private:
     bool started_ = false;
     int depth_ = 0;
     long nodes_ = 0;
+    std::uint64_t effortSpent_ = 0;
     Frame frames_[136];  // 54 pairings and 81 places or cells at most on one path
 };
 
@@ -200,11 +220,13 @@ private:
 
 }  // namespace
 
-// Nodes the pairings search takes alone before the search by places joins
-// it, and the nodes each takes in turn after that: the pairings settle
-// nearly every board alone, so the turns cost nothing there.
-constexpr long kNodesAlone = 512;
-constexpr long kNodesPerTurn = 64;
+// The effort (EffortOnThisThread) that the pairings spend alone before a
+// second search joins them, and then the effort of each turn. The pairings
+// settle nearly every board of the published collections alone, so the
+// turns cost nothing there; a turn is long next to the dearest node (a
+// probing node costs some dozens), so that each search gets its share.
+constexpr std::uint64_t kEffortAlone = 512;
+constexpr std::uint64_t kEffortPerTurn = 64;
 // Nodes after which a search checks and probes each node: both cost about
 // as much as a node or more, and the boards that take a search this far are
 // the ones where they cut whole subtrees. Sooner, probing would branch worse
@@ -218,13 +240,11 @@ constexpr long kWalkNodesBeforeDeepChecks = 700;
 // deeper checks, those after it mostly need them too, and the nodes before
 // them would be lost at each.
 constexpr long kNodesBeforeDeepChecksSoon = 20;
-// Nodes of the walk's tests, the pairings and the cells together, after
-// which a third search joins them: the pairings again, but checking and
-// probing from the first node, a few nodes a turn since a probing node
-// costs many plain ones. In turns, each of the two comes near its deeper
-// checks only after twice their nodes.
-constexpr long kNodesBeforeProbingJoins = 256;
-constexpr long kProbingNodesPerTurn = 4;
+// In the walk's tests, a third search joins the pairings and the cells once
+// each of them has taken this much effort in turns: the pairings again,
+// but checking and probing from the first node. In turns, each of the two
+// comes near its deeper checks only after twice its nodes.
+constexpr std::uint64_t kWalkEffortBeforeProbingJoins = 64;
 // Searches for more completions than this run the pairings alone: two
 // searches meet the same completions, and telling them apart keeps each.
 constexpr int kMostKeptCompletions = 3;
@@ -249,11 +269,12 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
         return going;
     };
     long deepChecksAfter = kNodesBeforeDeepChecks;
+    std::uint64_t effortAlone = kEffortAlone;
     switch (ways) {
     case SearchWays::Both: break;
-    case SearchWays::WalkTests: deepChecksAfter = kWalkNodesBeforeDeepChecks; break;
-    case SearchWays::WalkTestsCheckedSoon: deepChecksAfter = kNodesBeforeDeepChecksSoon; break;
-    case SearchWays::AllFromTheStart: deepChecksAfter = 0; break;
+    case SearchWays::WalkTests: deepChecksAfter = kWalkNodesBeforeDeepChecks; effortAlone = kEffortPerTurn; break;
+    case SearchWays::WalkTestsCheckedSoon: deepChecksAfter = kNodesBeforeDeepChecksSoon; effortAlone = kEffortPerTurn; break;
+    case SearchWays::AllFromTheStart: deepChecksAfter = 0; effortAlone = 0; break;
     }
     const bool walkTest = ways == SearchWays::WalkTests || ways == SearchWays::WalkTestsCheckedSoon;
     // The walk's tests search grids that its earlier steps have narrowed,
@@ -261,30 +282,45 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
     // at once, spares the hundreds of nodes before the deeper checks.
     if (walkTest && !UnitsCanBeFilled(grid))
         return 0;
-    Explorer pairings(grid, Way::Pairings, walkTest ? kTopLeftFirst : kChildOrder, deepChecksAfter);
+    // In turns, the pairings leave the deeper checks to the third search,
+    // which makes them from its first node (AllFromTheStart: the pairings
+    // make them from theirs, and the third has nothing to add).
     const bool alone = limit > kMostKeptCompletions;
-    const long first = alone ? std::numeric_limits<long>::max() : ways == SearchWays::Both ? kNodesAlone : kNodesPerTurn;
-    const bool pairingsOver = pairings.Explore(first, take) == Explorer::Status::Exhausted || !going;
+    const long pairingsCheckAfter = alone ? kNodesBeforeDeepChecks : deepChecksAfter == 0 ? 0 : kNoNodeLimit;
+    Explorer pairings(grid, Way::Pairings, walkTest ? kTopLeftFirst : kChildOrder, pairingsCheckAfter);
+    const bool pairingsOver =
+        pairings.Explore(kNoNodeLimit, alone ? kNoEffortLimit : effortAlone, take) == Explorer::Status::Exhausted ||
+        !going;
     if (deepChecked)
         *deepChecked = pairings.MadeDeepChecks();
     if (pairingsOver)
         return found;
-    // Searches in turns: when any is over, it has met every completion (up
-    // to the limit), and the others' are among them.
-    Explorer other(grid, walkTest ? Way::Cells : Way::Places, kChildOrder, deepChecksAfter);
-    std::optional<Explorer> probing;  // the walk's long tests only
-    long nodesGiven = first;  // to the pairings and the other
-    for (;;) {
-        bool over = other.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going ||
-                    pairings.Explore(kNodesPerTurn, take) == Explorer::Status::Exhausted || !going;
-        nodesGiven += 2 * kNodesPerTurn;
-        if (!over && walkTest && nodesGiven >= kNodesBeforeProbingJoins) {
+    // Searches in turns, each allowed the same effort (the pairings beyond
+    // their time alone): when any is over, it has met every completion (up
+    // to the limit), and the others' are among them. A search that went
+    // past its allowance, finishing a node, sits out until the others catch
+    // up. The plain search branches on cells in the walk's tests (on cells
+    // or places elsewhere), never probes and checks the units once it has
+    // grown long; the third is the pairings again, checking and probing
+    // from the first node. Why these three: docs/solver.md.
+    Explorer plain(grid, walkTest ? Way::Cells : Way::Narrowest, kChildOrder, deepChecksAfter);
+    std::optional<Explorer> probing;
+    const bool probingJoins = deepChecksAfter > 0;
+    const std::uint64_t probingAfter = walkTest ? kWalkEffortBeforeProbingJoins : 0;
+    auto turn = [&](Explorer& search, std::uint64_t allowance) {
+        const std::uint64_t spent = search.EffortSpent();
+        return spent < allowance &&
+               (search.Explore(kNoNodeLimit, allowance - spent, take) == Explorer::Status::Exhausted || !going);
+    };
+    for (std::uint64_t allowance = kEffortPerTurn;; allowance += kEffortPerTurn) {
+        bool over = turn(plain, allowance) || turn(pairings, effortAlone + allowance);
+        if (!over && probingJoins && allowance > probingAfter) {
             if (!probing)
-                probing.emplace(grid, Way::Pairings, kTopLeftFirst, 0);
-            over = probing->Explore(kProbingNodesPerTurn, take) == Explorer::Status::Exhausted || !going;
+                probing.emplace(grid, Way::Pairings, walkTest ? kTopLeftFirst : kChildOrder, 0);
+            over = turn(*probing, allowance - probingAfter);
         }
         if (deepChecked)
-            *deepChecked = pairings.MadeDeepChecks() || other.MadeDeepChecks();
+            *deepChecked = pairings.MadeDeepChecks() || plain.MadeDeepChecks() || probing.has_value();
         if (over)
             return found;
     }
@@ -295,9 +331,9 @@ std::optional<int> CountWithin(const Grid& grid, int limit, long nodes, long dea
     if (limit <= 0)
         return 0;
     int found = 0;
-    Explorer pairings(grid, Way::Pairings, kChildOrder, std::numeric_limits<long>::max(), rules);
+    Explorer pairings(grid, Way::Pairings, kChildOrder, kNoNodeLimit, rules);
     pairings.StopAfterDeadEnds(deadEnds);
-    const Explorer::Status status = pairings.Explore(nodes, [&](const Grid&) { return ++found < limit; });
+    const Explorer::Status status = pairings.Explore(nodes, kNoEffortLimit, [&](const Grid&) { return ++found < limit; });
     if (status == Explorer::Status::Exhausted || found >= limit)
         return found;
     return std::nullopt;

@@ -85,6 +85,9 @@ public:
     void Keep(int digit, int band, BandBits keep);
     // Has every digit and band looked at again by Run.
     void MarkAll();
+    // Has Run apply the triads to every band, as to a band that changed: for
+    // a grid propagated without them that a search with them takes up.
+    void MarkTriads();
     // False when the grid has no completion; it is then unusable.
     bool Run();
 
@@ -98,6 +101,7 @@ private:
     Grid& grid_;
     Rules rules_;
     std::uint32_t dirty_ = 0;  // one bit per Candidates entry that changed
+    std::uint32_t triadsDue_ = 0;  // the same, for the triads only
 };
 
 // Inline: every branch of a search makes a few of these.
@@ -118,6 +122,11 @@ inline void Propagation::MarkAll()
     dirty_ = (1u << 27) - 1;
 }
 
+inline void Propagation::MarkTriads()
+{
+    triadsDue_ = (1u << 27) - 1;
+}
+
 inline void Propagation::KeepAt(int index, BandBits keep)
 {
     const BandBits before = grid_.Candidates[index];
@@ -134,6 +143,11 @@ bool Load(const CellArray& cells, Grid& grid, Rules rules = Rules::All);
 
 // How many digits the open cells of a propagated grid have left, summed.
 int OpenCandidates(const Grid& grid);
+
+// The propagations run on the calling thread so far, with the checks of the
+// units (band_matching.h) that the searches make: the measure of effort by
+// which searches take turns, and, unlike time, the same on any machine.
+std::uint64_t EffortOnThisThread();
 
 // True when every cell is fixed: a propagated grid is then a completion.
 inline bool IsComplete(const Grid& grid)
@@ -153,29 +167,37 @@ protected:
     ~CompletionSink() = default;
 };
 
-// How a search goes.
-//   Both: the search by pairings alone for some hundred nodes, then the
-//     pairings and a search by places in turns (up to three completions;
-//     beyond, the pairings alone). Long searches also check that every unit
-//     can seat its digits and probe each node.
+// How a search goes. Up to three completions, searches of different kinds
+// take turns of equal effort (EffortOnThisThread) on the grid, so that a
+// search costs at most about three times what the best of them would cost
+// alone (docs/solver.md tells why and how much more); beyond three, the
+// pairings search alone, with the deeper checks once it has grown long.
+//   Both: the search by pairings alone for an effort that settles nearly
+//     every published board, then in turns with a plain search (the
+//     narrowest cell or place, checking that every unit can seat its digits
+//     once it has grown long) and with the pairings again, checking and
+//     probing from the first node.
 //   WalkTests: for the tests of Solve's walk, mostly proofs that there is
 //     no completion on narrow grids. The pairings, trying first the children
 //     that put the digit in upper rows and left columns (so that a completion
-//     found tends to come early in Solve's search order), and a search by
-//     cells take turns from the start: on such grids each alone leaves some
-//     proofs long that the other settles at once. The units are checked at
-//     the root, the deeper checks start somewhat later, and a test that grows
-//     long gets a third search that probes from its first node.
-//   WalkTestsCheckedSoon: the same with the deeper checks after a few nodes,
-//     for the walk's tests once one of them has needed them.
-//   AllFromTheStart: both in turns and probing from the first node, so that
-//     the searches meet the same completions early (for the tests).
+//     found tends to come early in Solve's search order), a search by cells
+//     and, a little later, the pairings probing from their first node, in
+//     turns from the start: on such grids each alone leaves some proofs long
+//     that another settles at once. The units are checked at the root, and
+//     the search by cells checks them at every node once it has grown long.
+//   WalkTestsCheckedSoon: the same with the search by cells checking the
+//     units after a few nodes, for the walk's tests once one of them has
+//     needed the deeper checks.
+//   AllFromTheStart: the pairings and the plain search in turns from the
+//     start, both checking (and the pairings probing) from the first node,
+//     so that the searches meet the same completions early (for the tests).
 enum class SearchWays { Both, WalkTests, WalkTestsCheckedSoon, AllFromTheStart };
 
 // Searches the completions of a propagated grid and hands each to the sink
 // once, until `limit` were found or the sink says stop. Returns how many it
 // found. `deepChecked`, when given, tells whether the search grew long
-// enough to make the deeper checks.
+// enough to make the deeper checks (or to call in the search that makes
+// them from its first node).
 int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways = SearchWays::Both,
            bool* deepChecked = nullptr);
 

@@ -335,6 +335,12 @@ int CountSolutions(const CellArray& cells, int limit)
         if (const std::optional<int> found = band::CountWithin(start, limit, kQuickCountNodes, kQuickCountDeadEnds,
                                                                band::Rules::WithoutTriads))
             return *found;
+    // The search applies the triads where its steps change the grid; bands
+    // that none of them touches would never get them.
+    band::Propagation triads(start);
+    triads.MarkTriads();
+    if (!triads.Run())
+        return 0;
     Grid first;
     return band::Count(start, limit, first);
 }

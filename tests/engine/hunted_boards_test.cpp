@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -161,6 +162,10 @@ TEST(HuntedBoards, SearchReportsWhetherItMadeTheDeeperChecks)
     // No completion; a search takes some hundreds of nodes to refute it.
     constexpr char kLongRefutation[] =
         "..7.........53..........16....39.....5...7...9...6...5.9..5...3.3............38.9";
+    // No completion either, and every way of branching takes thousands of
+    // nodes to refute it.
+    constexpr char kLongerRefutation[] =
+        "............476..9..........76.....3..4...29...9.....6..7.6.93...3...7...4.9.....";
     // No completion either: a grid that one of Solve's walks had to test,
     // long to refute by pairings, by cells and by probing from the start
     // alike.
@@ -170,7 +175,7 @@ TEST(HuntedBoards, SearchReportsWhetherItMadeTheDeeperChecks)
     constexpr char kSettledByPropagation[] =
         "000000010400000000020000000000050407008000300001090000300400200050100000000806000";
     const Case cases[] = {
-        {kLongRefutation, band::SearchWays::Both, true},
+        {kLongerRefutation, band::SearchWays::Both, true},
         {kLongWalkRefutation, band::SearchWays::WalkTests, true},
         {kLongRefutation, band::SearchWays::AllFromTheStart, true},
         {kSettledByPropagation, band::SearchWays::WalkTests, false},
@@ -182,6 +187,34 @@ TEST(HuntedBoards, SearchReportsWhetherItMadeTheDeeperChecks)
         bool deepChecked = !c.deepChecked;
         band::Count(start, 2, first, c.ways, &deepChecked);
         EXPECT_EQ(deepChecked, c.deepChecked) << c.puzzle << " ways " << static_cast<int>(c.ways);
+    }
+}
+
+// Counting runs searches of different kinds in turns of equal effort, so
+// that no board costs much more than the best of them alone. Each of these
+// boards (no completion) sends one of them astray for tens of thousands of
+// propagations or more; a turn that never ends, or that is counted wrong,
+// lets that one run.
+TEST(HuntedBoards, CountingCostsAFewTimesTheBestSearchAtMost)
+{
+    struct Case {
+        const char* puzzle;
+        const char* astray;  // the search that wanders, alone
+    };
+    const Case cases[] = {
+        {"2...6...71...4...56.......2...................23..5..8.................94...1...3",
+         "the pairings, probing from their first node or their 400th"},
+        {"............476..9..........76.....3..4...29...9.....6..7.6.93...3...7...4.9.....",
+         "the pairings without probing (tens of thousands)"},
+        {".......1....79....9.7.......8..2..65.........5.....3..7.91........97............1",
+         "the pairings without probing"},
+    };
+    // The bound of docs/solver.md for searches that need a few hundred.
+    constexpr std::uint64_t kMostEffort = 4000;
+    for (const Case& c : cases) {
+        const std::uint64_t before = band::EffortOnThisThread();
+        EXPECT_EQ(CountSolutions(CellsFromReadingOrder(c.puzzle), 2), 0) << c.puzzle;
+        EXPECT_LE(band::EffortOnThisThread() - before, kMostEffort) << c.puzzle << " astray: " << c.astray;
     }
 }
 
