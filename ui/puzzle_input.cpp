@@ -13,8 +13,9 @@ namespace mirabon::ui {
 
 std::string SeveralPuzzlesMessage(const std::string& where, std::size_t puzzleCount)
 {
-    const std::string count = puzzleCount == 0 ? "" : "（" + std::to_string(puzzleCount) + " 個）";
-    return where + "に複数のパズル" + count + "があります";
+    if (puzzleCount == 0)
+        return where + "のパズルは読み方が一つに決まりません";
+    return where + "に複数のパズル（" + std::to_string(puzzleCount) + " 個）があります";
 }
 
 bool PutPuzzleText(const QString& text, PuzzleSource source, Board& board)

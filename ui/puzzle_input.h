@@ -17,8 +17,9 @@ namespace mirabon::ui {
 // the text holds no puzzle.
 enum class PuzzleSource { Clipboard, Drop };
 
-// "<where>に複数のパズルがあります", with the number of puzzles when it is
-// known (not 0).
+// "<where>に複数のパズル（N 個）があります"; for a count of 0, one text
+// that can be read in more than one way, "<where>のパズルは読み方が一つに
+// 決まりません".
 std::string SeveralPuzzlesMessage(const std::string& where, std::size_t puzzleCount);
 
 // Puts the one puzzle found in the text on the board: its cells, mode

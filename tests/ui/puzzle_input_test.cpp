@@ -171,6 +171,7 @@ private slots:
         QTest::newRow("no puzzle") << "shopping: eggs, milk" << QKeySequence("Ctrl+V") << "" << "クリップボードにパズルがありません";
         QTest::newRow("empty clipboard") << "" << QKeySequence("Shift+Ins") << "" << "クリップボードにパズルがありません";
         QTest::newRow("two puzzles") << QString(kWorkedPuzzle) + "\n" + kOtherPuzzle << QKeySequence("Ctrl+V") << "" << "クリップボードに複数のパズル（2 個）があります";
+        QTest::newRow("ten rows, cut two ways") << "53..7....\n6..195...\n.98....6.\n8...6...3\n4..8.3..1\n7...2...6\n.6....28.\n...419..5\n....8..79\n5........\n" << QKeySequence("Ctrl+V") << "" << "クリップボードのパズルは読み方が一つに決まりません";
         // clang-format on
     }
     void paste()
