@@ -30,9 +30,10 @@ CellSet ClashingGivens(const CellArray& cells);
 // On givens that clash, the set is found the same way, and often is one
 // clashing pair. Such sets are not unique; the same givens always give the
 // same one, found by leaving out one given at a time in reading order
-// while no completion appears. That asks some dozens of times whether a
-// subset has a completion, so it costs what those questions take the
-// solver.
+// while no completion appears: each given, in reading order, is left out
+// for good when the givens still there without it have no completion.
+// That asks once per given whether a subset has a completion, so it costs
+// what those questions take the solver.
 CellSet MinimalUnsolvableSet(const CellArray& cells);
 
 enum class Verdict {

@@ -194,6 +194,38 @@ TEST(MinimalUnsolvableSet, IsMinimalOnRandomUnsolvableBoards)
     EXPECT_GT(unsolvable, 100);  // the generator keeps its promise
 }
 
+// The set is the one that leaving out the givens one at a time in reading
+// order gives, as the header promises: the same givens give the same set,
+// whatever shortcut the search takes to it.
+TEST(MinimalUnsolvableSet, IsTheDeletionFilterInReadingOrder)
+{
+    std::mt19937 random(26);
+    int unsolvable = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        const CellArray cells =
+            testing::KeepGivensChangingOne(testing::RandomValidGrid(random), 17 + trial % 30, random);
+        if (!CheckGivens(cells) || CountSolutions(cells, 1) != 0)
+            continue;
+        ++unsolvable;
+        CellArray kept = cells;
+        CellSet expected;
+        for (int r = 0; r < 9; ++r)
+            for (int c = 0; c < 9; ++c) {
+                const auto index = static_cast<std::size_t>(CellIndex(c, r));
+                const std::int32_t v = kept[index];
+                if (v == 0)
+                    continue;
+                kept[index] = 0;
+                if (CountSolutions(kept, 1) != 0) {
+                    kept[index] = v;
+                    expected.set(index);
+                }
+            }
+        ASSERT_EQ(MinimalUnsolvableSet(cells), expected) << ReadingOrder(cells);
+    }
+    EXPECT_GT(unsolvable, 50);
+}
+
 // Clashing givens have no completion either; the set is then found the same
 // way and holds a clash or a deeper contradiction.
 TEST(MinimalUnsolvableSet, IsMinimalOnClashingBoards)
