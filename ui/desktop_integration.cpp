@@ -13,12 +13,15 @@ namespace {
 // Not a folder, so no settings file can be made under it.
 constexpr char kNowhere[] = "/dev/null";
 
+// The AppStream id, which names the desktop entry and the installed icon.
+constexpr char kApplicationId[] = "io.github.ostrelle.Mirabon";
+
 QIcon ProgramIcon()
 {
     QIcon builtIn;
     for (const int size : {16, 32, 48, 64, 128, 256})
         builtIn.addFile(QString(":/icons/%1x%1/mirabon.png").arg(size), QSize(size, size));
-    return QIcon::fromTheme("mirabon", builtIn);
+    return QIcon::fromTheme(kApplicationId, builtIn);
 }
 
 }  // namespace
@@ -30,6 +33,9 @@ void SetUpDesktop(QApplication& application)
         QApplication::installTranslator(translator);
 
     QApplication::setWindowIcon(ProgramIcon());
+    // A Wayland compositor finds the window's desktop entry, and so its icon
+    // and name, by this id.
+    QGuiApplication::setDesktopFileName(kApplicationId);
 
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, kNowhere);

@@ -25,15 +25,20 @@ echo "package: $(basename "$deb")"
 field() { dpkg-deb --field "$deb" "$1"; }
 [[ "$(field Package)" == mirabon ]] || fail "Package is '$(field Package)'"
 [[ "$(field Version)" == "$version" ]] || fail "Version is '$(field Version)', the project is $version"
-[[ "$(field Section)" == utils ]] || fail "Section is '$(field Section)'"
+# A logic game: Debian's games section, its programs in /usr/games and its
+# manual pages in section 6, all three in agreement.
+[[ "$(field Section)" == games ]] || fail "Section is '$(field Section)'"
 depends=$(field Depends)
 echo "Depends: $depends"
-for needed in fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core qt6-translations-l10n; do
+# The X11 platform plugin is not linked, so shlibdeps cannot find it.
+for needed in qt6-qpa-plugins fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core qt6-translations-l10n; do
   [[ ", $depends," == *", $needed"[\ ,]* ]] || fail "Depends lacks $needed"
 done
-if grep -qx usr/bin/mirabon "$expected_list"; then
+if grep -qx usr/games/mirabon "$expected_list"; then
   [[ "$depends" == *libqt6widgets6* ]] || fail "Depends lacks the Qt libraries (shlibdeps did not run?)"
 fi
+recommends=$(field Recommends)
+[[ ", $recommends," == *", qt6-wayland"[\ ,]* ]] || fail "Recommends lacks qt6-wayland: '$recommends'"
 
 root=$scratch/root
 dpkg -x "$deb" "$root"
@@ -46,12 +51,12 @@ if ! diff -u "$scratch/expected-files.txt" "$scratch/actual-files.txt" >"$scratc
 fi
 
 for program in mirabon mirabon-solve; do
-  [[ -x "$root/usr/bin/$program" ]] || continue
-  missing=$(LC_ALL=C ldd "$root/usr/bin/$program" | grep 'not found' || true)
+  [[ -x "$root/usr/games/$program" ]] || continue
+  missing=$(LC_ALL=C ldd "$root/usr/games/$program" | grep 'not found' || true)
   [[ -z "$missing" ]] || fail "$program: libraries not found: $missing"
 done
 
-solve=$root/usr/bin/mirabon-solve
+solve=$root/usr/games/mirabon-solve
 if [[ -x "$solve" ]]; then
   if output=$("$solve" --version 2>&1); then
     echo "mirabon-solve --version: $output"
@@ -68,14 +73,14 @@ if [[ -x "$solve" ]]; then
   # The manual and --help must name the same long options.
   options() { grep -o -- '--[a-z][a-z-]*' | LC_ALL=C sort -u; }
   help_options=$("$solve" --help 2>&1 | options) || true
-  man_options=$(zcat "$root/usr/share/man/man1/mirabon-solve.1.gz" | sed 's/\\-/-/g' | options)
+  man_options=$(zcat "$root/usr/share/man/man6/mirabon-solve.6.gz" | sed 's/\\-/-/g' | options)
   if [[ "$help_options" != "$man_options" ]]; then
-    fail "mirabon-solve(1) and --help name different options:
+    fail "mirabon-solve(6) and --help name different options:
 $(diff <(echo "$man_options") <(echo "$help_options") | grep '^[<>]' | sed 's/^</  only in the manual:/; s/^>/  only in --help:/')"
   fi
 fi
 
-window=$root/usr/bin/mirabon
+window=$root/usr/games/mirabon
 if [[ -x "$window" ]]; then
   # The window never ends by itself: still running after a few seconds
   # (timeout's 124) means it started.
@@ -91,9 +96,10 @@ if [[ -x "$window" ]]; then
   fi
 fi
 
-# lintian is slow: one run, errors fail the test, warnings are shown.
-if ! lintian --fail-on error --display-level '>=warning' "$deb" >"$scratch/lintian.log" 2>&1; then
-  fail "lintian reports errors"
+# lintian is slow: one run, in which any tag at all, down to the pedantic
+# ones, fails the test.
+if ! lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$deb" >"$scratch/lintian.log" 2>&1; then
+  fail "lintian --pedantic reports tags"
 fi
 cat "$scratch/lintian.log"
 
