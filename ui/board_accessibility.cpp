@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QPointer>
 
 #include <optional>
 #include <utility>
@@ -288,6 +287,11 @@ AccessibleBoard::AccessibleBoard(const Board& board, const BoardView& view, QWid
             names_[static_cast<std::size_t>(ChildOf(column, row))] = cellName(column, row);
     selectedChild_ = SelectedChildOf(board_);
     line_ = noteLine();
+}
+
+AccessibleBoard::~AccessibleBoard()
+{
+    delete note_;
 }
 
 QString AccessibleBoard::cellName(int column, int row) const

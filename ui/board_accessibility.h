@@ -17,6 +17,7 @@
 
 #include <array>
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -31,9 +32,10 @@ class AccessibleBoard : public QWidget {
     Q_OBJECT
 
 public:
-    // Puts itself and the note's stand-in on window, whose board and view
-    // they describe; the window outlives neither.
+    // Puts itself and the note's stand-in on window; they describe board and
+    // view, which must outlive this object (it takes the note with it).
     AccessibleBoard(const Board& board, const BoardView& view, QWidget& window);
+    ~AccessibleBoard() override;
 
     const Board& board() const { return board_; }
 
@@ -58,7 +60,7 @@ signals:
 private:
     const Board& board_;
     const BoardView& view_;
-    AccessibleNote* note_ = nullptr;
+    QPointer<AccessibleNote> note_;
     // As last announced.
     std::array<QString, kCellCount> names_;
     int selectedChild_ = -1;

@@ -138,6 +138,13 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
     });
 }
 
+// The board's stand-ins read the board and its view, which as members go
+// before the window's children do.
+MainWindow::~MainWindow()
+{
+    delete accessibleBoard_;
+}
+
 void MainWindow::setBoard(const Board& board)
 {
     board_ = board;

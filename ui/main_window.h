@@ -31,6 +31,7 @@ public:
     // Builds the window (client area 589 x 596 at 0,0, the buttons at their
     // places, the close button focused) on an empty board.
     explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     const Board& board() const { return board_; }
     // Replaces the board and redraws it.

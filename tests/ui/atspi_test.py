@@ -8,7 +8,7 @@ Usage: atspi_test.py <mirabon> <output folder>
 The window's board must be a 9 x 9 table of named cells; a click and the
 Right key must move the selection and the focus (with focus events); a
 solve without a solution must leave its line under the board readable, and
-announce it by showing it.
+announce it by showing it; and the window must close cleanly while read.
 """
 
 import os
@@ -243,13 +243,27 @@ def run(program, out):
         marked = [grid.getAccessibleAt(r, c).name for r in range(9) for c in range(9)]
         marked = [name for name in marked if name.endswith(" " + CORE_MARK)]
         check(len(marked) >= 2, "the cells to blame do not say so: %r" % marked)
+
+        # 閉じる, pressed through AT-SPI: the window goes, the board's stand-ins
+        # with it, while the bridge is live.
+        close = find(frame, lambda o: o.getRole() == pyatspi.ROLE_PUSH_BUTTON and o.name.startswith("閉じる"))
+        try:
+            close.queryAction().doAction(0)
+        except Exception:  # the program may be gone before it answers
+            pass
+        try:
+            status = mirabon.wait(timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end after 閉じる")
+        check(status == 0, "the program ended with status %d" % status)
     finally:
         events.close()
-        mirabon.terminate()
-        try:
-            mirabon.wait(timeout=WAIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            mirabon.kill()
+        if mirabon.poll() is None:
+            mirabon.terminate()
+            try:
+                mirabon.wait(timeout=WAIT_SECONDS)
+            except subprocess.TimeoutExpired:
+                mirabon.kill()
         manager.terminate()
         manager.wait()
 
