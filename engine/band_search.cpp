@@ -220,13 +220,18 @@ private:
 
 }  // namespace
 
-// The effort (EffortOnThisThread) that the pairings spend alone before a
-// second search joins them, and then the effort of each turn. The pairings
+// The effort (EffortOnThisThread) that the pairings spend alone before the
+// other searches join them, and then the effort of each turn. The pairings
 // settle nearly every board of the published collections alone, so the
 // turns cost nothing there; a turn is long next to the dearest node (a
 // probing node costs some dozens), so that each search gets its share.
 constexpr std::uint64_t kEffortAlone = 512;
 constexpr std::uint64_t kEffortPerTurn = 64;
+// Grids with more digits than this left in their open cells, summed, start
+// all the searches together: the hardest published boards leave fewer, and
+// on wider grids, where completions are many, the pairings' order often
+// wanders long before the first while another search meets two at once.
+constexpr int kWideOpen = 270;
 // Nodes after which a search checks and probes each node: both cost about
 // as much as a node or more, and the boards that take a search this far are
 // the ones where they cut whole subtrees. Sooner, probing would branch worse
@@ -271,7 +276,10 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
     long deepChecksAfter = kNodesBeforeDeepChecks;
     std::uint64_t effortAlone = kEffortAlone;
     switch (ways) {
-    case SearchWays::Both: break;
+    case SearchWays::Both:
+        if (OpenCandidates(grid) > kWideOpen)
+            effortAlone = 0;
+        break;
     case SearchWays::WalkTests: deepChecksAfter = kWalkNodesBeforeDeepChecks; effortAlone = kEffortPerTurn; break;
     case SearchWays::WalkTestsCheckedSoon: deepChecksAfter = kNodesBeforeDeepChecksSoon; effortAlone = kEffortPerTurn; break;
     case SearchWays::AllFromTheStart: deepChecksAfter = 0; effortAlone = 0; break;
@@ -299,11 +307,14 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
     // their time alone): when any is over, it has met every completion (up
     // to the limit), and the others' are among them. A search that went
     // past its allowance, finishing a node, sits out until the others catch
-    // up. The plain search branches on cells in the walk's tests (on cells
-    // or places elsewhere), never probes and checks the units once it has
-    // grown long; the third is the pairings again, checking and probing
-    // from the first node. Why these three: docs/solver.md.
+    // up. The plain searches branch on cells, and outside the walk's tests
+    // also on the narrowest cell or place; they never probe, and check the
+    // units once they have grown long. The last is the pairings again,
+    // checking and probing from the first node. Why these: docs/solver.md.
     Explorer plain(grid, walkTest ? Way::Cells : Way::Narrowest, kChildOrder, deepChecksAfter);
+    std::optional<Explorer> cells;  // outside the walk's tests
+    if (!walkTest)
+        cells.emplace(grid, Way::Cells, kChildOrder, deepChecksAfter);
     std::optional<Explorer> probing;
     const bool probingJoins = deepChecksAfter > 0;
     const std::uint64_t probingAfter = walkTest ? kWalkEffortBeforeProbingJoins : 0;
@@ -313,14 +324,16 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
                (search.Explore(kNoNodeLimit, allowance - spent, take) == Explorer::Status::Exhausted || !going);
     };
     for (std::uint64_t allowance = kEffortPerTurn;; allowance += kEffortPerTurn) {
-        bool over = turn(plain, allowance) || turn(pairings, effortAlone + allowance);
+        bool over = turn(plain, allowance) || (cells && turn(*cells, allowance)) ||
+                    turn(pairings, effortAlone + allowance);
         if (!over && probingJoins && allowance > probingAfter) {
             if (!probing)
                 probing.emplace(grid, Way::Pairings, walkTest ? kTopLeftFirst : kChildOrder, 0);
             over = turn(*probing, allowance - probingAfter);
         }
         if (deepChecked)
-            *deepChecked = pairings.MadeDeepChecks() || plain.MadeDeepChecks() || probing.has_value();
+            *deepChecked = pairings.MadeDeepChecks() || plain.MadeDeepChecks() ||
+                           (cells && cells->MadeDeepChecks()) || probing.has_value();
         if (over)
             return found;
     }

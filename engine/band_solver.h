@@ -169,14 +169,15 @@ protected:
 
 // How a search goes. Up to three completions, searches of different kinds
 // take turns of equal effort (EffortOnThisThread) on the grid, so that a
-// search costs at most about three times what the best of them would cost
-// alone (docs/solver.md tells why and how much more); beyond three, the
-// pairings search alone, with the deeper checks once it has grown long.
+// search costs at most a few times what the best of them would cost alone
+// (docs/solver.md tells why and how much more); beyond three, the pairings
+// search alone, with the deeper checks once it has grown long.
 //   Both: the search by pairings alone for an effort that settles nearly
-//     every published board, then in turns with a plain search (the
-//     narrowest cell or place, checking that every unit can seat its digits
-//     once it has grown long) and with the pairings again, checking and
-//     probing from the first node.
+//     every published board (on wide-open grids, none), then in turns with
+//     two plain searches (the narrowest cell or place, and the first cell
+//     with the fewest digits; both check that every unit can seat its
+//     digits once they have grown long) and with the pairings again,
+//     checking and probing from the first node.
 //   WalkTests: for the tests of Solve's walk, mostly proofs that there is
 //     no completion on narrow grids. The pairings, trying first the children
 //     that put the digit in upper rows and left columns (so that a completion
@@ -188,8 +189,8 @@ protected:
 //   WalkTestsCheckedSoon: the same with the search by cells checking the
 //     units after a few nodes, for the walk's tests once one of them has
 //     needed the deeper checks.
-//   AllFromTheStart: the pairings and the plain search in turns from the
-//     start, both checking (and the pairings probing) from the first node,
+//   AllFromTheStart: the pairings and the plain searches in turns from the
+//     start, all checking (and the pairings probing) from the first node,
 //     so that the searches meet the same completions early (for the tests).
 enum class SearchWays { Both, WalkTests, WalkTestsCheckedSoon, AllFromTheStart };
 
