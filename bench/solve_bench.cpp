@@ -43,16 +43,21 @@ struct Options {
 void PrintUsage(std::FILE* out)
 {
     std::fputs("Usage: mirabon-bench [--passes N] [--count] FILE...\n"
-               "       mirabon-bench --hunt SECONDS [--seed N] [--show N]\n"
+               "       mirabon-bench --hunt SECONDS [--seed N] [--show N] [--target T]... [--start FILE]...\n"
                "Times the solver on each FILE (one puzzle per line, 81 characters,\n"
                "1-9 givens, 0 or . empty) on one thread and prints boards, boards per\n"
                "second, mean and worst time per board, split by result.\n"
                "  --passes N  timed passes per file (default 3): the fastest pass gives\n"
                "              the mean, each board's fastest time gives the worst\n"
                "  --count     time counting up to two solutions instead of Solve\n"
-               "  --hunt S    search S seconds by hill climbing for boards on which Solve\n"
-               "              or counting is slow, and print the slowest (--show of them)\n"
-               "  --seed N    the hunter's random seed\n",
+               "  --hunt S    search S seconds by simulated annealing for boards on which\n"
+               "              the solver works long, and print the slowest (--show of them\n"
+               "              per target)\n"
+               "  --seed N    the hunter's random seed\n"
+               "  --target T  what the hunter makes slow: count, solve or explain (repeat\n"
+               "              for several; default all three)\n"
+               "  --start F   also start the hunter from the boards of puzzle file F with\n"
+               "              one given changed (repeatable)\n",
                out);
 }
 
@@ -70,6 +75,18 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.huntOptions.seconds = std::atof(argv[++i]);
         } else if (arg == "--seed" && i + 1 < argc) {
             options.huntOptions.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--target" && i + 1 < argc) {
+            const std::string target = argv[++i];
+            if (target == "count")
+                options.huntOptions.targets.push_back(mirabon::bench::HuntTarget::Count);
+            else if (target == "solve")
+                options.huntOptions.targets.push_back(mirabon::bench::HuntTarget::Solve);
+            else if (target == "explain")
+                options.huntOptions.targets.push_back(mirabon::bench::HuntTarget::Explain);
+            else
+                return false;
+        } else if (arg == "--start" && i + 1 < argc) {
+            options.huntOptions.startFiles.push_back(argv[++i]);
         } else if (arg == "--show" && i + 1 < argc) {
             options.huntOptions.show = std::atoi(argv[++i]);
         } else if (arg == "--passes" && i + 1 < argc) {
