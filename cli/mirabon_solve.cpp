@@ -4,40 +4,35 @@
 #include <getopt.h>
 #include <malloc.h>
 #include <pthread.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <iterator>
-#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <vector>
 
-#include "cli/puzzle_input.h"
-#include "engine/explain.h"
-#include "engine/solver.h"
-#include "puzzlefile/puzzle_line.h"
-#include "puzzlefile/puzzle_text_file.h"
+#include "cli/answers.h"
+#include "cli/console.h"
+#include "cli/puzzle_stream.h"
+#include "cli/solving_pool.h"
 
 namespace {
 
 using namespace mirabon;
+using cli::console;
 using cli::InputForm;
 using cli::Puzzle;
 
@@ -45,16 +40,6 @@ constexpr int kExitSolved = 0;
 constexpr int kExitNotSolved = 1;
 constexpr int kExitUnusable = 2;
 
-constexpr std::size_t kBatchSize = 256;       // most puzzles a thread takes at a time
-constexpr std::size_t kBatchesPerThread = 4;  // batches in flight per thread: bounds the memory
-// More than any puzzle's answer takes: a text board, its count and the
-// longest explanation.
-constexpr std::size_t kAnswerBytesAtMost = 1024;
-// Room for what the reader holds at once: its buffer, the puzzles of a read
-// not yet handed over, and their copy while a batch is split off.
-constexpr std::size_t kReaderRoom = std::size_t{16} << 20;
-// Room for the batches one more thread keeps in flight.
-constexpr std::size_t kThreadRoom = kBatchesPerThread * kBatchSize * (sizeof(Puzzle) + kAnswerBytesAtMost);
 // The solver's searches keep their frames on the stack. A fixed size well
 // above what they take, not the one glibc derives from RLIMIT_STACK: that
 // one may be too small for them, or so large that a few threads use up a
@@ -111,54 +96,10 @@ constexpr char kUsage[] =
 
 struct Options {
     std::optional<InputForm> form;
-    bool text = false;
-    bool count = false;
-    bool explain = false;
-    bool convert = false;
+    cli::AnswerOptions answer;
     unsigned jobs = 0;
     std::vector<std::string> files;
 };
-
-// Standard error, shared by the progress line and the messages, so that a
-// message never lands in the middle of the progress line.
-class Console {
-public:
-    void Message(const std::string& text) { Message(text.c_str()); }
-    // Builds no string, for when memory has run out.
-    void Message(const char* text)
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        ClearProgressLocked();
-        std::fprintf(stderr, "mirabon-solve: %s\n", text);
-    }
-    void Progress(std::size_t done)
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        std::fprintf(stderr, "\rmirabon-solve: puzzles done: %zu", done);
-        std::fflush(stderr);
-        progressShown_ = true;
-    }
-    void ClearProgress()
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        ClearProgressLocked();
-    }
-
-private:
-    void ClearProgressLocked()
-    {
-        if (progressShown_) {
-            std::fputs("\r\033[K", stderr);
-            std::fflush(stderr);
-        }
-        progressShown_ = false;
-    }
-
-    std::mutex mutex_;
-    bool progressShown_ = false;
-};
-
-Console console;
 
 // The progress line would run into the results on a shared terminal, and
 // means nothing where no one watches.
@@ -216,319 +157,6 @@ private:
     bool stop_ = false;
     std::thread thread_;
 };
-
-const char* ResultName(SolveResult result)
-{
-    switch (result) {
-    case SolveResult::Success: return "Success";
-    case SolveResult::InvalidGivens: return "InvalidGivens";
-    case SolveResult::NoSolution: return "NoSolution";
-    }
-    return "NoSolution";
-}
-
-// Appends the puzzle's answer to `output`; true when it was solved.
-bool AnswerPuzzle(const Puzzle& puzzle, const Options& options, std::string& output)
-{
-    if (puzzle.Malformed) {
-        output.append("Malformed\n");
-        return false;
-    }
-    bool solved = true;
-    if (options.convert) {
-        output.append(options.text ? CellsToText(puzzle.Cells) : CellsToLine(puzzle.Cells) + "\n");
-    } else {
-        Board board;
-        board.Cells = puzzle.Cells;
-        const SolveResult result = Solve(board);
-        solved = result == SolveResult::Success;
-        if (solved)
-            output.append(options.text ? CellsToText(board.Cells) : CellsToLine(board.Cells) + "\n");
-        else
-            output.append(ResultName(result)).append("\n");
-    }
-    if (options.count) {
-        const int count = CountSolutions(puzzle.Cells, 2);
-        const char* text = count == 0 ? "0" : count == 1 ? "1" : "2+";
-        if (solved && options.text) {
-            output.append(text).append("\n");
-        } else {
-            output.pop_back();
-            output.append(" ").append(text).append("\n");
-        }
-    }
-    if (options.explain)
-        output.append(ExplainLine(puzzle.Cells)).append("\n");
-    return solved;
-}
-
-// Address space set aside while the threads start, so that they leave room
-// for the batches they will work on; given back when it goes. Untouched,
-// it takes no memory.
-class AddressSpaceReserve {
-public:
-    AddressSpaceReserve() = default;
-    ~AddressSpaceReserve()
-    {
-        if (size_ != 0)
-            ::munmap(start_, size_);
-    }
-    AddressSpaceReserve(const AddressSpaceReserve&) = delete;
-    AddressSpaceReserve& operator=(const AddressSpaceReserve&) = delete;
-
-    // False when a limit or the system refuses the bytes.
-    bool Grow(std::size_t bytes)
-    {
-        void* const grown = size_ == 0 ? ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)
-                                       : ::mremap(start_, size_, size_ + bytes, MREMAP_MAYMOVE);
-        if (grown == MAP_FAILED)
-            return false;
-        start_ = grown;
-        size_ += bytes;
-        return true;
-    }
-
-private:
-    void* start_ = nullptr;
-    std::size_t size_ = 0;
-};
-
-// Solves batches of puzzles on worker threads and writes the answers in
-// input order, each batch as soon as it and all before it are done. At most
-// kBatchesPerThread batches per working thread are in flight: Submit waits
-// for room. A thread that runs out of memory gives its batch back and ends,
-// which leaves the others more room; when none is left, the run stops with
-// the answers written so far.
-class Solver {
-public:
-    struct Batch {
-        std::vector<Puzzle> puzzles;
-        std::string output;  // the answers, in order
-        bool allSolved = true;
-        enum class State { Waiting, Taken, Answered } state = State::Waiting;
-    };
-
-    explicit Solver(const Options& options) : options_(options) {}
-    ~Solver() { Finish(); }
-    Solver(const Solver&) = delete;
-    Solver& operator=(const Solver&) = delete;
-
-    // Starts up to `jobs` threads, each while the room for its batches can
-    // still be set aside (the first in any case); how many started, and why
-    // not more.
-    unsigned Start(unsigned jobs, std::string& whyNotMore)
-    {
-        try {
-            threads_.reserve(jobs);
-        } catch (const std::bad_alloc&) {
-            jobs = 1;
-        }
-        AddressSpaceReserve reserve;
-        bool room = reserve.Grow(kReaderRoom);
-        for (unsigned i = 0; i < jobs; ++i) {
-            room = room && reserve.Grow(kThreadRoom);
-            if (!room && i > 0) {
-                whyNotMore = std::strerror(ENOMEM);
-                break;
-            }
-            try {
-                threads_.emplace_back([this] { Work(); });
-            } catch (const std::system_error& error) {
-                whyNotMore = error.what();
-                break;
-            } catch (const std::bad_alloc&) {
-                whyNotMore = std::strerror(ENOMEM);
-                break;
-            }
-        }
-        const std::lock_guard<std::mutex> lock(mutex_);
-        working_ = threads_.size();
-        return static_cast<unsigned>(working_);
-    }
-
-    // A batch for Submit. Throws std::bad_alloc.
-    static std::shared_ptr<Batch> NewBatch() { return std::make_shared<Batch>(); }
-
-    // Hands the puzzles over in the batch. False when the run cannot go on
-    // (the output failed, or no thread is left): reading can stop. Throws
-    // std::bad_alloc, and then leaves the puzzles where they were.
-    bool Submit(std::shared_ptr<Batch> batch, std::vector<Puzzle>& puzzles)
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(lock, [this] { return working_ == 0 || inFlight_.size() < kBatchesPerThread * working_; });
-        if (working_ == 0)
-            return false;
-        inFlight_.push_back(batch);
-        batch->puzzles = std::move(puzzles);
-        puzzles.clear();
-        ++waiting_;
-        work_.notify_one();
-        return !outputFailed_;
-    }
-
-    // Waits until every batch handed over is written, so that their memory
-    // is free again; false when there was none, or no thread is left.
-    bool Drain()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (inFlight_.empty())
-            return false;
-        room_.wait(lock, [this] { return working_ == 0 || inFlight_.empty(); });
-        return working_ != 0;
-    }
-
-    // Waits until every batch that can be is written and the threads have
-    // ended.
-    void Finish()
-    {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            closing_ = true;
-        }
-        work_.notify_all();
-        for (std::thread& thread : threads_)
-            thread.join();
-        threads_.clear();
-    }
-
-    bool AllSolved() const { return allSolved_; }
-    bool OutputFailed() const { return outputFailed_; }
-    int OutputError() const { return outputError_; }
-    // True when memory ran out on every thread.
-    bool OutOfMemory() const
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        return working_ == 0;
-    }
-    // The puzzles whose answers went out; valid after Finish.
-    std::size_t Written() const { return written_; }
-    const std::atomic<std::size_t>& Done() const { return done_; }
-
-private:
-    void Work()
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            // While a batch is taken, it may come back: no thread ends yet.
-            work_.wait(lock, [this] { return waiting_ != 0 || (closing_ && taken_ == 0); });
-            if (waiting_ == 0)
-                return;
-            const std::shared_ptr<Batch> batch =
-                *std::find_if(inFlight_.begin(), inFlight_.end(),
-                              [](const auto& inFlight) { return inFlight->state == Batch::State::Waiting; });
-            batch->state = Batch::State::Taken;
-            --waiting_;
-            ++taken_;
-            lock.unlock();
-            bool answered = Answer(*batch);
-            lock.lock();
-            if (!answered && working_ == 1) {
-                // The last thread: what the others held is free by now.
-                lock.unlock();
-                answered = Answer(*batch);
-                lock.lock();
-            }
-            --taken_;
-            if (!answered) {
-                batch->state = Batch::State::Waiting;
-                ++waiting_;
-                --working_;
-                work_.notify_one();
-                room_.notify_one();
-                return;
-            }
-            batch->state = Batch::State::Answered;
-            WriteAnsweredLocked();
-            if (closing_ && taken_ == 0 && waiting_ == 0)
-                work_.notify_all();
-        }
-    }
-
-    // False, with nothing kept, when memory ran out.
-    bool Answer(Batch& batch)
-    {
-        try {
-            batch.output.reserve(batch.puzzles.size() * (kPuzzleLineLength + 1));
-            for (const Puzzle& puzzle : batch.puzzles)
-                batch.allSolved = AnswerPuzzle(puzzle, options_, batch.output) && batch.allSolved;
-        } catch (const std::bad_alloc&) {
-            batch.output = std::string();
-            batch.allSolved = true;
-            return false;
-        }
-        done_ += batch.puzzles.size();
-        return true;
-    }
-
-    // Under the lock, so that batches go out in order.
-    void WriteAnsweredLocked()
-    {
-        while (!inFlight_.empty() && inFlight_.front()->state == Batch::State::Answered) {
-            const Batch& batch = *inFlight_.front();
-            for (const Puzzle& puzzle : batch.puzzles)
-                if (puzzle.Malformed)
-                    console.Message(puzzle.Problem);
-            allSolved_ = allSolved_ && batch.allSolved;
-            std::fwrite(batch.output.data(), 1, batch.output.size(), stdout);
-            written_ += batch.puzzles.size();
-            inFlight_.pop_front();
-            room_.notify_one();
-        }
-        if (!outputFailed_ && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
-            outputError_ = errno;
-            outputFailed_ = true;
-        }
-    }
-
-    const Options& options_;
-    std::vector<std::thread> threads_;
-    mutable std::mutex mutex_;
-    std::condition_variable work_;
-    std::condition_variable room_;  // only the reader waits on it
-    std::deque<std::shared_ptr<Batch>> inFlight_;  // in input order
-    std::size_t waiting_ = 0;                      // batches in flight that no thread has taken
-    std::size_t taken_ = 0;                        // batches being answered
-    std::size_t working_ = 0;                      // threads that have not run out of memory
-    bool closing_ = false;
-    std::atomic<std::size_t> done_{0};
-    std::size_t written_ = 0;
-    bool allSolved_ = true;
-    std::atomic<bool> outputFailed_{false};
-    int outputError_ = 0;
-};
-
-// Hands the puzzles to the solver in batches: of kBatchSize while the input
-// flows; at a point where it may pause, the rest goes out too, so that what
-// it gave is answered meanwhile. Throws std::bad_alloc, and then leaves the
-// puzzles not handed over in `puzzles`.
-bool Deliver(Solver& solver, std::vector<Puzzle>& puzzles, bool mayPause)
-{
-    if (mayPause && puzzles.size() <= kBatchSize)
-        return solver.Submit(Solver::NewBatch(), puzzles);
-    // The first kBatchSize stay where they are and go out whole: only what
-    // follows them moves, into the vector that goes on.
-    while (puzzles.size() >= kBatchSize || (mayPause && !puzzles.empty())) {
-        std::shared_ptr<Solver::Batch> batch = Solver::NewBatch();
-        const auto split = puzzles.begin() + static_cast<std::ptrdiff_t>(std::min(kBatchSize, puzzles.size()));
-        std::vector<Puzzle> rest;
-        rest.reserve(puzzles.capacity());
-        rest.assign(std::make_move_iterator(split), std::make_move_iterator(puzzles.end()));
-        puzzles.erase(split, puzzles.end());
-        bool going = false;
-        try {
-            going = solver.Submit(std::move(batch), puzzles);
-        } catch (const std::bad_alloc&) {
-            // Back after the batch's puzzles, within the room they had.
-            puzzles.insert(puzzles.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
-            throw;
-        }
-        if (!going)
-            return false;
-        puzzles = std::move(rest);
-    }
-    return true;
-}
 
 // glibc's heap suits a run without limits: an arena per thread, each taking
 // a large block of address space, and padding that spares the heap from
@@ -612,10 +240,10 @@ std::optional<int> ParseArguments(int argc, char** argv, Options& options)
             else
                 return unusable(std::string("--format takes text or line, not '") + ::optarg + "'");
             break;
-        case kText: options.text = true; break;
-        case kCount: options.count = true; break;
-        case kExplain: options.explain = true; break;
-        case kConvert: options.convert = true; break;
+        case kText: options.answer.text = true; break;
+        case kCount: options.answer.count = true; break;
+        case kExplain: options.answer.explain = true; break;
+        case kConvert: options.answer.convert = true; break;
         case 'j': {
             char* end = nullptr;
             errno = 0;
@@ -648,7 +276,7 @@ int Run(int argc, char** argv)
     if (const std::optional<int> status = ParseArguments(argc, argv, options))
         return *status;
 
-    Solver solver(options);
+    cli::SolvingPool solver(options.answer);
     std::string whyNotMore;
     const unsigned started = solver.Start(options.jobs, whyNotMore);
     if (started == 0) {
@@ -667,12 +295,12 @@ int Run(int argc, char** argv)
         // memory freed before one more try.
         auto deliver = [&solver](std::vector<Puzzle>& puzzles, bool mayPause) {
             try {
-                return Deliver(solver, puzzles, mayPause);
+                return cli::DeliverPuzzles(solver, puzzles, mayPause);
             } catch (const std::bad_alloc&) {
                 if (!solver.Drain())
                     throw;
             }
-            return Deliver(solver, puzzles, mayPause);
+            return cli::DeliverPuzzles(solver, puzzles, mayPause);
         };
         for (const std::string& file : options.files) {
             const std::string name = file == "-" ? "(standard input)" : file;

@@ -1,4 +1,4 @@
-#include "cli/puzzle_input.h"
+#include "cli/puzzle_stream.h"
 
 #include <fcntl.h>
 #include <unistd.h>

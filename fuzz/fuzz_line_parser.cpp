@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/puzzle_input.h"
+#include "cli/puzzle_stream.h"
 #include "puzzlefile/puzzle_line.h"
 
 namespace {

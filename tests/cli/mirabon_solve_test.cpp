@@ -431,7 +431,7 @@ TEST(MirabonSolveProgress, ShownOnlyApartFromTheResultsAndClearedAtTheEnd)
         std::string shown;
         std::thread reader([&] { shown = terminal.Drain(); });
         const std::string line = std::string(kUniquePuzzle) + "\n";
-        ::write(in[1], line.data(), line.size());
+        EXPECT_EQ(::write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
         std::this_thread::sleep_for(std::chrono::milliseconds(1600));
         ::close(in[1]);
         EXPECT_EQ(ExitStatus(child), 0);

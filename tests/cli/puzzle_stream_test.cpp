@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/puzzle_input.h"
+#include "cli/puzzle_stream.h"
 
 namespace {
 

@@ -1,0 +1,7 @@
+#include "cli/console.h"
+
+namespace mirabon::cli {
+
+Console console;
+
+}  // namespace mirabon::cli
