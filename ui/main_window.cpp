@@ -32,7 +32,7 @@
 #include "ui/board_keys.h"
 #include "ui/controls.h"
 #include "ui/fonts.h"
-#include "ui/puzzle_input.h"
+#include "ui/paste_and_drop.h"
 #include "ui/read_file_dialog.h"
 #include "ui/write_file_dialog.h"
 

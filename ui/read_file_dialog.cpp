@@ -9,7 +9,7 @@
 #include "ui/controls.h"
 #include "ui/fonts.h"
 #include "ui/path_dialog.h"
-#include "ui/puzzle_input.h"
+#include "ui/paste_and_drop.h"
 
 namespace mirabon::ui {
 

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include "engine/board.h"
 #include "ui/application.h"
@@ -199,6 +200,33 @@ public:
     QList<QUrl> Opened;
 public slots:
     void open(const QUrl& url) { Opened.push_back(url); }
+};
+
+// The shown main window of a Qt Test class: OpenWindow() in init(),
+// CloseWindow() in cleanup(), and what the tests ask of its board.
+class WindowTest : public QObject {
+protected:
+    void OpenWindow()
+    {
+        window = std::make_unique<ui::MainWindow>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void CloseWindow() { window.reset(); }
+
+    const Board& shownBoard() const { return window->board(); }
+    int CellAt(int column, int row) const
+    {
+        return shownBoard().Cells[static_cast<std::size_t>(CellIndex(column, row))];
+    }
+    QPoint Selected() const { return {shownBoard().SelectedCell.Column, shownBoard().SelectedCell.Row}; }
+    QWindow* Native() { return window->windowHandle(); }
+    void ClickCell(int column, int row)
+    {
+        QTest::mouseClick(Native(), Qt::LeftButton, {}, ui::BoardView::cellRect(column, row).center());
+    }
+
+    std::unique_ptr<ui::MainWindow> window;
 };
 
 }  // namespace mirabon::testing

@@ -1,21 +1,14 @@
-// Puzzles brought into the main window from outside, and the keys beyond the
-// digits and Up, on the offscreen platform: paste, drops, the file the
-// program is started with, moving the selection, emptying a cell, the
-// command shortcuts and full-width digits. Also the window program's
-// command line, run as a process.
+// Puzzles brought into the main window from outside, on the offscreen
+// platform: paste, drops and the file the program is started with.
 
 #include <memory>
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QInputMethodEvent>
 #include <QMimeData>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QUrl>
-#include <QWindow>
 
 #include "common/board_text.h"
 #include "common/temp_dir.h"
@@ -23,15 +16,11 @@
 #include "engine/board.h"
 #include "platform/qt/path_text.h"
 #include "puzzlefile/puzzle_text_file.h"
-#include "ui/board_view.h"
-#include "ui/command_line.h"
 #include "ui/main_window.h"
 #include "ui/read_file_dialog.h"
 #include "ui_test_support.h"
 
 using mirabon::BoardMode;
-using mirabon::CellIndex;
-using mirabon::CellPosition;
 using mirabon::Board;
 using mirabon::testing::BoardPaints;
 using mirabon::testing::Child;
@@ -41,8 +30,6 @@ using mirabon::testing::PathBox;
 using mirabon::testing::ReadingOrder;
 using mirabon::testing::TempDir;
 using mirabon::testing::WriteBytes;
-using mirabon::ui::BoardView;
-using mirabon::ui::CommandLine;
 using mirabon::ui::MainWindow;
 
 namespace {
@@ -99,24 +86,12 @@ private:
 
 }  // namespace
 
-class PuzzleInputTest : public QObject {
+class PasteAndDropTest : public mirabon::testing::WindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> window;
     std::unique_ptr<TempDir> dir;
 
-    const Board& shownBoard() const { return window->board(); }
-    int CellAt(int column, int row) const
-    {
-        return shownBoard().Cells[static_cast<std::size_t>(CellIndex(column, row))];
-    }
-    QPoint Selected() const { return {shownBoard().SelectedCell.Column, shownBoard().SelectedCell.Row}; }
-    QWindow* Native() { return window->windowHandle(); }
-    void ClickCell(int column, int row)
-    {
-        QTest::mouseClick(Native(), Qt::LeftButton, {}, BoardView::cellRect(column, row).center());
-    }
     // A board in mode Solved with a selected cell and a copy, to see what a
     // new puzzle replaces and what it keeps.
     Board SolvedBoard()
@@ -143,15 +118,13 @@ private:
 private slots:
     void init()
     {
-        window = std::make_unique<MainWindow>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        OpenWindow();
         dir = std::make_unique<TempDir>();
     }
 
     void cleanup()
     {
-        window.reset();
+        CloseWindow();
         dir.reset();
     }
 
@@ -457,213 +430,7 @@ private slots:
         QCOMPARE(PathBox(window->readFileDialog()).count(), 0);
     }
 
-    // Left, Right and Down move a selected cell one cell and stop at the edge, without moving
-    // the focus; with no cell on the board selected they go to the focused button as before.
-    void arrowsMoveTheSelection_data()
-    {
-        QTest::addColumn<QPoint>("from");  // (-1,-1): nothing selected
-        QTest::addColumn<int>("key");
-        QTest::addColumn<QPoint>("to");
-        // clang-format off
-        QTest::newRow("left") << QPoint(4, 4) << int(Qt::Key_Left) << QPoint(3, 4);
-        QTest::newRow("right") << QPoint(4, 4) << int(Qt::Key_Right) << QPoint(5, 4);
-        QTest::newRow("down") << QPoint(4, 4) << int(Qt::Key_Down) << QPoint(4, 5);
-        QTest::newRow("left at the edge") << QPoint(0, 2) << int(Qt::Key_Left) << QPoint(0, 2);
-        QTest::newRow("right at the edge") << QPoint(8, 2) << int(Qt::Key_Right) << QPoint(8, 2);
-        QTest::newRow("down at the edge") << QPoint(2, 8) << int(Qt::Key_Down) << QPoint(2, 8);
-        QTest::newRow("nothing selected") << QPoint(-1, -1) << int(Qt::Key_Down) << QPoint(-1, -1);
-        // clang-format on
-    }
-    void arrowsMoveTheSelection()
-    {
-        QFETCH(QPoint, from);
-        QFETCH(int, key);
-        QFETCH(QPoint, to);
-        Board board = shownBoard();
-        board.SelectedCell = {from.x(), from.y()};
-        window->setBoard(board);
-        QPushButton* focused = Child(window.get(), "solveButton");
-        focused->setFocus();
-        QTest::qWait(20);
-        BoardPaints paints;
-        window->installEventFilter(&paints);
-        QTest::keyClick(Native(), static_cast<Qt::Key>(key));
-        QCOMPARE(Selected(), to);
-        if (from.x() >= 0) {
-            QCOMPARE(QApplication::focusWidget(), focused);
-            QTRY_VERIFY(paints.Count > 0);
-        } else {
-            QVERIFY(QApplication::focusWidget() != focused);
-        }
-        window->removeEventFilter(&paints);
-    }
-
-    // Up keeps its own rule: no floor, no redraw (the other arrows above redraw).
-    void upKeepsItsRule()
-    {
-        ClickCell(5, 0);
-        QTest::keyClick(Native(), Qt::Key_Up);
-        QCOMPARE(Selected(), QPoint(5, -1));
-        QTest::keyClick(Native(), Qt::Key_Down);  // no cell on the board: nothing
-        QCOMPARE(Selected(), QPoint(5, -1));
-    }
-
-    // Delete and Backspace empty the selected cell; with none selected they change nothing.
-    void deleteAndBackspaceEmptyTheCell_data()
-    {
-        QTest::addColumn<int>("key");
-        QTest::newRow("Delete") << int(Qt::Key_Delete);
-        QTest::newRow("Backspace") << int(Qt::Key_Backspace);
-    }
-    void deleteAndBackspaceEmptyTheCell()
-    {
-        QFETCH(int, key);
-        mirabon::testing::SetCells(*window, mirabon::testing::CellsFromReadingOrder(kWorkedPuzzle));
-        QTest::keyClick(Native(), static_cast<Qt::Key>(key));
-        QCOMPARE(QString::fromStdString(ReadingOrder(shownBoard().Cells)), WorkedDigits());
-        ClickCell(1, 0);  // 3 becomes 4
-        QTest::keyClick(Native(), static_cast<Qt::Key>(key));
-        QCOMPARE(CellAt(1, 0), 0);
-        QCOMPARE(Selected(), QPoint(1, 0));
-        QCOMPARE(CellAt(0, 0), 5);
-    }
-
-    // Keypad digits and full-width digits, as key text or from an input method, type digits;
-    // other full-width characters do not.
-    void otherDigits()
-    {
-        ClickCell(2, 2);
-        QTest::keyClick(Native(), Qt::Key_7, Qt::KeypadModifier);
-        QCOMPARE(CellAt(2, 2), 7);
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("８"));
-        QApplication::sendEvent(Native(), &press);
-        QCOMPARE(CellAt(2, 2), 8);
-
-        QInputMethodEvent commit;
-        commit.setCommitString(QString::fromUtf8("５"));
-        QApplication::sendEvent(QApplication::focusWidget(), &commit);
-        QCOMPARE(CellAt(2, 2), 5);
-        QInputMethodEvent other;
-        other.setCommitString(QString::fromUtf8("Ａ"));
-        QApplication::sendEvent(QApplication::focusWidget(), &other);
-        QCOMPARE(CellAt(2, 2), 5);
-        QInputMethodEvent zero;
-        zero.setCommitString(QString::fromUtf8("０"));
-        QApplication::sendEvent(QApplication::focusWidget(), &zero);
-        QCOMPARE(CellAt(2, 2), 0);
-    }
-
-    // Ctrl+Z is 解く前に戻す while that button is enabled, and nothing after it.
-    void ctrlZUndoesTheSolve()
-    {
-        mirabon::testing::SetCells(*window, mirabon::testing::CellsFromReadingOrder(kWorkedPuzzle));
-        QTest::mouseClick(Child(window.get(), "solveButton"), Qt::LeftButton);
-        QCOMPARE(shownBoard().Mode, BoardMode::Solved);
-        QTest::keyClick(Native(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(QString::fromStdString(ReadingOrder(shownBoard().Cells)), WorkedDigits());
-        QCOMPARE(shownBoard().Mode, BoardMode::Unsolved);
-        QVERIFY(!Child(window.get(), "undoButton")->isEnabled());
-        ClickCell(0, 0);  // 5 becomes 6
-        QTest::keyClick(Native(), Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(CellAt(0, 0), 6);
-    }
-
-    // Ctrl+C is クリップボードへの書き出し: the board's text on the clipboard.
-    void ctrlCCopiesTheBoard()
-    {
-        mirabon::testing::SetCells(*window, mirabon::testing::CellsFromReadingOrder(kWorkedPuzzle));
-        QApplication::clipboard()->setText("before");
-        QTest::keyClick(Native(), Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text().toStdString(),
-                 std::string(mirabon::testing::kWorkedPuzzleText));
-        QCOMPARE(QApplication::focusWidget(), Child(window.get(), "closeButton"));
-    }
-
-    // The command line: --help and --version win wherever they stand; one file; the rest is
-    // unusable.
-    void commandLine_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("action");
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QStringList>("toolkit");  // what the application object gets after the name
-        const QString here = QDir::currentPath() + "/";
-        const QStringList none;
-        // clang-format off
-        QTest::newRow("nothing") << QStringList{} << int(CommandLine::Run) << "" << none;
-        QTest::newRow("a file, made absolute") << QStringList{"p.txt"} << int(CommandLine::Run) << here + "p.txt" << none;
-        QTest::newRow("an absolute name") << QStringList{"/tmp/p.txt"} << int(CommandLine::Run) << "/tmp/p.txt" << none;
-        QTest::newRow("a file named like an option") << QStringList{"--", "--help"} << int(CommandLine::Run) << here + "--help" << none;
-        QTest::newRow("a file named like a toolkit option") << QStringList{"--", "-reverse"} << int(CommandLine::Run) << here + "-reverse" << none;
-        QTest::newRow("toolkit options around a file") << QStringList{"-style", "fusion", "p.txt", "--reverse", "-stylesheet=s.qss"} << int(CommandLine::Run) << here + "p.txt" << QStringList{"-style", "fusion", "--reverse", "-stylesheet=s.qss"};
-        QTest::newRow("a toolkit option's value is no file") << QStringList{"-platform", "offscreen"} << int(CommandLine::Run) << "" << QStringList{"-platform", "offscreen"};
-        QTest::newRow("--help") << QStringList{"--help"} << int(CommandLine::Help) << "" << none;
-        QTest::newRow("-h after a file") << QStringList{"p.txt", "-h"} << int(CommandLine::Help) << "" << none;
-        QTest::newRow("--help after a toolkit option") << QStringList{"-stylesheet", "s.qss", "--help"} << int(CommandLine::Help) << "" << none;
-        QTest::newRow("--help after an unknown option") << QStringList{"--bogus", "--help"} << int(CommandLine::Help) << "" << none;
-        QTest::newRow("--version") << QStringList{"--version"} << int(CommandLine::Version) << "" << none;
-        QTest::newRow("unknown option") << QStringList{"--solve"} << int(CommandLine::Unusable) << "" << none;
-        QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << int(CommandLine::Unusable) << "" << none;
-        QTest::newRow("two files, one after --") << QStringList{"a.txt", "--", "b.txt"} << int(CommandLine::Unusable) << "" << none;
-        QTest::newRow("a toolkit option without its value") << QStringList{"p.txt", "-style"} << int(CommandLine::Unusable) << "" << none;
-        // clang-format on
-    }
-    void commandLine()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(int, action);
-        QFETCH(QString, file);
-        QFETCH(QStringList, toolkit);
-        const CommandLine line = mirabon::ui::ParseCommandLine(QStringList{"mirabon"} + arguments);
-        QCOMPARE(int(line.What), action);
-        QCOMPARE(line.File, file);
-        QCOMPARE(line.Error.isEmpty(), action != CommandLine::Unusable);
-        if (action == CommandLine::Run)
-            QCOMPARE(line.ToolkitArguments, QStringList{"mirabon"} + toolkit);
-    }
-
-    // The program judges its arguments before it opens a display: with none to open, --help and
-    // --version still succeed, and bad arguments are refused with status 2, not the toolkit's abort.
-    void programAnswersWithoutAWindow_data()
-    {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("out");  // a line the standard output holds
-        QTest::addColumn<QString>("err");  // a line the standard error holds
-        // clang-format off
-        QTest::newRow("--help") << QStringList{"--help"} << 0 << "  -h, --help     この使い方を表示して終了します" << "";
-        QTest::newRow("--version") << QStringList{"--version"} << 0 << "mirabon " MIRABON_VERSION << "";
-        QTest::newRow("bad option") << QStringList{"--bogus"} << 2 << "" << "mirabon: 不明なオプションです: --bogus";
-        QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << 2 << "" << "mirabon: ファイルは一つだけ指定できます";
-        // clang-format on
-    }
-    void programAnswersWithoutAWindow()
-    {
-        QFETCH(QStringList, arguments);
-        QFETCH(int, status);
-        QFETCH(QString, out);
-        QFETCH(QString, err);
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove("DISPLAY");
-        environment.remove("WAYLAND_DISPLAY");
-        // A platform that needs the display no process has.
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        program.setProcessEnvironment(environment);
-        program.start(MIRABON_PROGRAM, arguments);
-        QVERIFY(program.waitForFinished(60000));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), status);
-        const QStringList outLines = QString::fromUtf8(program.readAllStandardOutput()).split('\n');
-        const QStringList errLines = QString::fromUtf8(program.readAllStandardError()).split('\n');
-        if (!out.isEmpty())
-            QVERIFY2(outLines.contains(out), qPrintable(outLines.join('\n')));
-        if (!err.isEmpty())
-            QVERIFY2(errLines.contains(err), qPrintable(errLines.join('\n')));
-        if (status != 0)
-            QCOMPARE(outLines, QStringList{""});
-    }
 };
 
-MIRABON_QTEST_MAIN(PuzzleInputTest)
-#include "puzzle_input_test.moc"
+MIRABON_QTEST_MAIN(PasteAndDropTest)
+#include "paste_and_drop_test.moc"

@@ -1,4 +1,4 @@
-#include "ui/puzzle_input.h"
+#include "ui/paste_and_drop.h"
 
 #include <optional>
 
