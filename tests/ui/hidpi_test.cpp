@@ -10,7 +10,6 @@
 // openbox.
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -22,12 +21,12 @@
 #include "common/temp_dir.h"
 #include "session_process.h"
 #include "ui/main_window.h"
+#include "settings_window_test.h"
 #include "ui_test_support.h"
 
 using mirabon::testing::SessionProcess;
 using mirabon::testing::TempDir;
 using mirabon::ui::MainWindow;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -49,62 +48,28 @@ bool WindowManagerReady()
 
 }  // namespace
 
-class HiDpiTest : public QObject {
+class HiDpiTest : public mirabon::testing::SettingsWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempDir> dir;
-    std::unique_ptr<MainWindow> window;
-    int copies = 0;
 
-    std::string ConfigHome() const { return dir->File("config"); }
-    std::string SettingsFile() const { return ConfigHome() + "/Ostrelle/Mirabon.conf"; }
     static QRect Available() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
-    void Start()
-    {
-        window = std::make_unique<MainWindow>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
 
-    void Close()
-    {
-        QVERIFY(window->close());
-        window.reset();
-    }
 
-    void Store(const QVariantMap& values)
-    {
-        QSettings settings(QString::fromStdString(SettingsFile()), QSettings::IniFormat);
-        for (auto it = values.begin(); it != values.end(); ++it)
-            settings.setValue(it.key(), it.value());
-        settings.sync();
-        QCOMPARE(settings.status(), QSettings::NoError);
-    }
 
-    // The stored placement, read from a copy (QSettings caches per file name).
+    // The stored placement.
     QRect StoredFrame()
     {
-        const std::string copy = dir->File("copy" + std::to_string(copies++) + ".conf");
-        fs::copy_file(SettingsFile(), copy);
-        const QSettings settings(QString::fromStdString(copy), QSettings::IniFormat);
-        return {settings.value("Left").toInt(), settings.value("Top").toInt(),
-                settings.value("Width").toInt(), settings.value("Height").toInt()};
+        const QVariantMap stored = Stored();
+        return {stored.value("Left").toInt(), stored.value("Top").toInt(), stored.value("Width").toInt(),
+                stored.value("Height").toInt()};
     }
 
 private slots:
-    void init()
-    {
-        dir = std::make_unique<TempDir>();
-        ::setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
-    }
+    void init() { UseFreshConfigHome(); }
 
-    void cleanup()
-    {
-        window.reset();
-        dir.reset();
-    }
+    void cleanup() { Forget(); }
 
     // The test stands on what CTest set: a scale factor above 1 on a screen lower
     // than the designed window.

@@ -36,6 +36,7 @@
 #include "ui/main_window.h"
 #include "ui/read_file_dialog.h"
 #include "ui/write_file_dialog.h"
+#include "settings_window_test.h"
 #include "ui_test_support.h"
 
 using mirabon::BoardMode;
@@ -68,16 +69,11 @@ QString Digits(const char* readingOrder)
 
 }  // namespace
 
-class WaylandTest : public QObject {
+class WaylandTest : public mirabon::testing::SettingsWindowTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempDir> dir;
-    std::unique_ptr<MainWindow> window;
-    int copies = 0;
 
-    std::string ConfigHome() const { return dir->File("config"); }
-    std::string SettingsFile() const { return ConfigHome() + "/Ostrelle/Mirabon.conf"; }
     QWindow* Native() { return window->windowHandle(); }
     int CellAt(int column, int row) const
     {
@@ -98,51 +94,17 @@ private:
     // Wayland client cannot ask for it, so qWaitForWindowActive does not apply).
     void Start()
     {
-        window = std::make_unique<MainWindow>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        SettingsWindowTest::Start();
         QTRY_VERIFY(window->isActiveWindow());
     }
 
-    void Close()
-    {
-        QVERIFY(window->close());
-        window.reset();
-    }
 
-    void Store(const QVariantMap& values)
-    {
-        QSettings settings(QString::fromStdString(SettingsFile()), QSettings::IniFormat);
-        for (auto it = values.begin(); it != values.end(); ++it)
-            settings.setValue(it.key(), it.value());
-        settings.sync();
-        QCOMPARE(settings.status(), QSettings::NoError);
-    }
 
-    // The names and values in the file, read from a copy (QSettings caches per file name).
-    QVariantMap Stored()
-    {
-        const std::string copy = dir->File("copy" + std::to_string(copies++) + ".conf");
-        fs::copy_file(SettingsFile(), copy);
-        const QSettings settings(QString::fromStdString(copy), QSettings::IniFormat);
-        QVariantMap values;
-        for (const QString& key : settings.allKeys())
-            values.insert(key, settings.value(key));
-        return values;
-    }
 
 private slots:
-    void init()
-    {
-        dir = std::make_unique<TempDir>();
-        ::setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
-    }
+    void init() { UseFreshConfigHome(); }
 
-    void cleanup()
-    {
-        window.reset();
-        dir.reset();
-    }
+    void cleanup() { Forget(); }
 
     // The window is a Wayland client, shown and active.
     void showsOnWayland()
