@@ -237,10 +237,10 @@ constexpr int kWideOpen = 270;
 // the ones where they cut whole subtrees. Sooner, probing would branch worse
 // than ChooseBranch on some hard boards.
 constexpr long kNodesBeforeDeepChecks = 400;
-// The same for WalkTests, the tests of Solve's walk until one has needed
+// The same for Turns, the tests of Solve's walk until one has needed
 // the deeper checks: there the cells' turns settle much without them.
 constexpr long kWalkNodesBeforeDeepChecks = 700;
-// The same for WalkTestsCheckedSoon. Each test of Solve's walk searches a
+// The same for TurnsWithUnitsCheckedSoon. Each test of Solve's walk searches a
 // grid narrower than the one before; once a proof on one has needed the
 // deeper checks, those after it mostly need them too, and the nodes before
 // them would be lost at each.
@@ -254,7 +254,7 @@ constexpr std::uint64_t kWalkEffortBeforeProbingJoins = 64;
 // searches meet the same completions, and telling them apart keeps each.
 constexpr int kMostKeptCompletions = 3;
 
-int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, bool* deepChecked)
+int Search(const Grid& grid, int limit, CompletionSink& sink, SearchPlan plan, bool* deepChecked)
 {
     if (deepChecked)
         *deepChecked = false;
@@ -275,23 +275,23 @@ int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways, b
     };
     long deepChecksAfter = kNodesBeforeDeepChecks;
     std::uint64_t effortAlone = kEffortAlone;
-    switch (ways) {
-    case SearchWays::Both:
+    switch (plan) {
+    case SearchPlan::PairingsFirst:
         if (OpenCandidates(grid) > kWideOpen)
             effortAlone = 0;
         break;
-    case SearchWays::WalkTests: deepChecksAfter = kWalkNodesBeforeDeepChecks; effortAlone = kEffortPerTurn; break;
-    case SearchWays::WalkTestsCheckedSoon: deepChecksAfter = kNodesBeforeDeepChecksSoon; effortAlone = kEffortPerTurn; break;
-    case SearchWays::AllFromTheStart: deepChecksAfter = 0; effortAlone = 0; break;
+    case SearchPlan::Turns: deepChecksAfter = kWalkNodesBeforeDeepChecks; effortAlone = kEffortPerTurn; break;
+    case SearchPlan::TurnsWithUnitsCheckedSoon: deepChecksAfter = kNodesBeforeDeepChecksSoon; effortAlone = kEffortPerTurn; break;
+    case SearchPlan::AllCheckingFromTheStart: deepChecksAfter = 0; effortAlone = 0; break;
     }
-    const bool walkTest = ways == SearchWays::WalkTests || ways == SearchWays::WalkTestsCheckedSoon;
+    const bool walkTest = plan == SearchPlan::Turns || plan == SearchPlan::TurnsWithUnitsCheckedSoon;
     // The walk's tests search grids that its earlier steps have narrowed,
     // where a unit that cannot seat its nine digits is common and, checked
     // at once, spares the hundreds of nodes before the deeper checks.
     if (walkTest && !UnitsCanBeFilled(grid))
         return 0;
     // In turns, the pairings leave the deeper checks to the third search,
-    // which makes them from its first node (AllFromTheStart: the pairings
+    // which makes them from its first node (AllCheckingFromTheStart: the pairings
     // make them from theirs, and the third has nothing to add).
     const bool alone = limit > kMostKeptCompletions;
     const long pairingsCheckAfter = alone ? kNodesBeforeDeepChecks : deepChecksAfter == 0 ? 0 : kNoNodeLimit;
@@ -352,10 +352,10 @@ std::optional<int> CountWithin(const Grid& grid, int limit, long nodes, long dea
     return std::nullopt;
 }
 
-int Count(const Grid& grid, int limit, Grid& first, SearchWays ways, bool* deepChecked)
+int Count(const Grid& grid, int limit, Grid& first, SearchPlan plan, bool* deepChecked)
 {
     KeepFirst keep(first);
-    return Search(grid, limit, keep, ways, deepChecked);
+    return Search(grid, limit, keep, plan, deepChecked);
 }
 
 }  // namespace mirabon::band

@@ -172,13 +172,13 @@ protected:
 // search costs at most a few times what the best of them would cost alone
 // (docs/solver.md tells why and how much more); beyond three, the pairings
 // search alone, with the deeper checks once it has grown long.
-//   Both: the search by pairings alone for an effort that settles nearly
+//   PairingsFirst: the search by pairings alone for an effort that settles nearly
 //     every published board (on wide-open grids, none), then in turns with
 //     two plain searches (the narrowest cell or place, and the first cell
 //     with the fewest digits; both check that every unit can seat its
 //     digits once they have grown long) and with the pairings again,
 //     checking and probing from the first node.
-//   WalkTests: for the tests of Solve's walk, mostly proofs that there is
+//   Turns: for the tests of Solve's walk, mostly proofs that there is
 //     no completion on narrow grids. The pairings, trying first the children
 //     that put the digit in upper rows and left columns (so that a completion
 //     found tends to come early in Solve's search order), a search by cells
@@ -186,20 +186,20 @@ protected:
 //     turns from the start: on such grids each alone leaves some proofs long
 //     that another settles at once. The units are checked at the root, and
 //     the search by cells checks them at every node once it has grown long.
-//   WalkTestsCheckedSoon: the same with the search by cells checking the
+//   TurnsWithUnitsCheckedSoon: the same with the search by cells checking the
 //     units after a few nodes, for the walk's tests once one of them has
 //     needed the deeper checks.
-//   AllFromTheStart: the pairings and the plain searches in turns from the
+//   AllCheckingFromTheStart: the pairings and the plain searches in turns from the
 //     start, all checking (and the pairings probing) from the first node,
 //     so that the searches meet the same completions early (for the tests).
-enum class SearchWays { Both, WalkTests, WalkTestsCheckedSoon, AllFromTheStart };
+enum class SearchPlan { PairingsFirst, Turns, TurnsWithUnitsCheckedSoon, AllCheckingFromTheStart };
 
 // Searches the completions of a propagated grid and hands each to the sink
 // once, until `limit` were found or the sink says stop. Returns how many it
 // found. `deepChecked`, when given, tells whether the search grew long
 // enough to make the deeper checks (or to call in the search that makes
 // them from its first node).
-int Search(const Grid& grid, int limit, CompletionSink& sink, SearchWays ways = SearchWays::Both,
+int Search(const Grid& grid, int limit, CompletionSink& sink, SearchPlan plan = SearchPlan::PairingsFirst,
            bool* deepChecked = nullptr);
 
 // The number of completions of a propagated grid, up to limit, if a search
@@ -209,6 +209,6 @@ std::optional<int> CountWithin(const Grid& grid, int limit, long nodes, long dea
 
 // The number of completions of a propagated grid, up to limit. When it is
 // at least one, `first` holds the first that the search found.
-int Count(const Grid& grid, int limit, Grid& first, SearchWays ways = SearchWays::Both, bool* deepChecked = nullptr);
+int Count(const Grid& grid, int limit, Grid& first, SearchPlan plan = SearchPlan::PairingsFirst, bool* deepChecked = nullptr);
 
 }  // namespace mirabon::band

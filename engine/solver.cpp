@@ -173,7 +173,7 @@ void WalkSearchOrder(Grid grid, const DigitOrderTable& order, Grid& known)
     band::Propagation pending(grid);
     // Once a test has needed the search's deeper checks, the later ones,
     // on narrower grids, make them soon (band_solver.h).
-    band::SearchWays testWays = band::SearchWays::WalkTests;
+    band::SearchPlan testWays = band::SearchPlan::Turns;
     for (int k = 0; k < kDigits; ++k) {
         const int digit = DigitAt(order, k);
         for (int boxRow = 0; boxRow < 3; ++boxRow) {
@@ -197,7 +197,7 @@ void WalkSearchOrder(Grid grid, const DigitOrderTable& order, Grid& known)
                     bool deepChecked = false;
                     const bool found = restrict.Run() && band::Count(trial, 1, completion, testWays, &deepChecked) > 0;
                     if (deepChecked)
-                        testWays = band::SearchWays::WalkTestsCheckedSoon;
+                        testWays = band::SearchPlan::TurnsWithUnitsCheckedSoon;
                     if (found) {
                         known = completion;
                         knownCell = cell;

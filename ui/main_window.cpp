@@ -214,7 +214,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == previewedWindow_) {
         if (event->type() == QEvent::KeyPress) {
             const auto& key = *static_cast<QKeyEvent*>(event);
-            keyDown();
+            moveSelectionUpWhileUpKeyHeld();
             const bool used = useBoardKey(key);
             for (const char32_t character : key.text().toUcs4())
                 typeCharacter(character);
@@ -320,7 +320,7 @@ void MainWindow::lowerSelectedRow()
         board_.SelectedCell.Row -= 1;
 }
 
-void MainWindow::keyDown()
+void MainWindow::moveSelectionUpWhileUpKeyHeld()
 {
     if (platform::IsUpKeyDown())
         lowerSelectedRow();

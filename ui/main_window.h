@@ -87,13 +87,13 @@ private:
     void pressCell(Qt::MouseButton button, QPoint at);
     // Every key press, before the focused button: while the Up key is down,
     // the selected row goes one up (no floor). Redraws nothing.
-    void keyDown();
-    // Every character typed, after keyDown: "0".."9" go into the selected
+    void moveSelectionUpWhileUpKeyHeld();
+    // Every character typed, after moveSelectionUpWhileUpKeyHeld: "0".."9" go into the selected
     // cell; any other character lowers the row while Up is down. Always
     // redraws.
     void typeCharacter(char32_t key);
     void lowerSelectedRow();
-    // After keyDown: the keys of board_keys.h. True when the key was used
+    // After moveSelectionUpWhileUpKeyHeld: the keys of board_keys.h. True when the key was used
     // and goes no further.
     bool useBoardKey(const QKeyEvent& event);
     // Every change of the board ends here: the last solve's note no longer

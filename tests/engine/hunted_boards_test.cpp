@@ -89,7 +89,7 @@ TEST(HuntedBoards, SolveCountAndTheWalkGiveTheTableAnswers)
 
 // Counting to three or fewer runs two searches in turns once the first has
 // taken some hundred nodes, and each meets completions the other met: a
-// count must take each completion once (AllFromTheStart makes them meet
+// count must take each completion once (AllCheckingFromTheStart makes them meet
 // early, and probes every node).
 // Beyond three, one search counts alone, and so does a count by pairings
 // only; all must agree, and a count cut short by its budget of nodes or
@@ -125,10 +125,10 @@ TEST(HuntedBoards, CountsAgreeWhicheverWayTheSearchGoes)
         const int many = band::Count(start, 50, first);
         for (int limit = 1; limit <= 3; ++limit) {
             const int expected = std::min(limit, many);
-            for (const band::SearchWays ways :
-                 {band::SearchWays::Both, band::SearchWays::WalkTests,
-                  band::SearchWays::WalkTestsCheckedSoon, band::SearchWays::AllFromTheStart}) {
-                ASSERT_EQ(band::Count(start, limit, first, ways), expected) << "limit " << limit;
+            for (const band::SearchPlan plan :
+                 {band::SearchPlan::PairingsFirst, band::SearchPlan::Turns,
+                  band::SearchPlan::TurnsWithUnitsCheckedSoon, band::SearchPlan::AllCheckingFromTheStart}) {
+                ASSERT_EQ(band::Count(start, limit, first, plan), expected) << "limit " << limit;
                 if (expected == 0)
                     continue;
                 CellArray completed{};
@@ -156,7 +156,7 @@ TEST(HuntedBoards, SearchReportsWhetherItMadeTheDeeperChecks)
 {
     struct Case {
         const char* puzzle;
-        band::SearchWays ways;
+        band::SearchPlan plan;
         bool deepChecked;
     };
     // No completion; a search takes some hundreds of nodes to refute it.
@@ -175,18 +175,18 @@ TEST(HuntedBoards, SearchReportsWhetherItMadeTheDeeperChecks)
     constexpr char kSettledByPropagation[] =
         "000000010400000000020000000000050407008000300001090000300400200050100000000806000";
     const Case cases[] = {
-        {kLongerRefutation, band::SearchWays::Both, true},
-        {kLongWalkRefutation, band::SearchWays::WalkTests, true},
-        {kLongRefutation, band::SearchWays::AllFromTheStart, true},
-        {kSettledByPropagation, band::SearchWays::WalkTests, false},
+        {kLongerRefutation, band::SearchPlan::PairingsFirst, true},
+        {kLongWalkRefutation, band::SearchPlan::Turns, true},
+        {kLongRefutation, band::SearchPlan::AllCheckingFromTheStart, true},
+        {kSettledByPropagation, band::SearchPlan::Turns, false},
     };
     for (const Case& c : cases) {
         band::Grid start;
         ASSERT_TRUE(band::Load(CellsFromReadingOrder(c.puzzle), start)) << c.puzzle;
         band::Grid first;
         bool deepChecked = !c.deepChecked;
-        band::Count(start, 2, first, c.ways, &deepChecked);
-        EXPECT_EQ(deepChecked, c.deepChecked) << c.puzzle << " ways " << static_cast<int>(c.ways);
+        band::Count(start, 2, first, c.plan, &deepChecked);
+        EXPECT_EQ(deepChecked, c.deepChecked) << c.puzzle << " plan " << static_cast<int>(c.plan);
     }
 }
 
