@@ -1,5 +1,6 @@
 #include "ui/paste_and_drop.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QMimeData>
@@ -52,11 +53,8 @@ std::optional<QByteArray> LocalPath(const QByteArray& uri)
     QByteArray path = uri.mid(5);
     // A query or a fragment is no part of a file's name; a "#" or "?" in the
     // name comes percent-encoded.
-    const qsizetype end = path.indexOf('#') < 0 ? path.indexOf('?')
-                          : path.indexOf('?') < 0 ? path.indexOf('#')
-                                                  : std::min(path.indexOf('#'), path.indexOf('?'));
-    if (end >= 0)
-        path.truncate(end);
+    const auto end = std::find_if(path.begin(), path.end(), [](char c) { return c == '#' || c == '?'; });
+    path.truncate(end - path.begin());
     if (path.startsWith("//")) {
         const qsizetype slash = path.indexOf('/', 2);
         const QByteArray host = path.mid(2, slash < 0 ? -1 : slash - 2);
